@@ -1,0 +1,34 @@
+#pragma once
+// The codec library's bound names (library 0).
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "engine/runtime/LibrarySymbols.h"
+
+#define QUIB_AVCODEC_SYMBOLS(X)          \
+  X(avcodec_version)                     \
+  X(avcodec_find_decoder)                \
+  X(avcodec_find_decoder_by_name)        \
+  X(avcodec_find_encoder)                \
+  X(avcodec_find_encoder_by_name)        \
+  X(avcodec_descriptor_get)              \
+  X(avcodec_get_name)                    \
+  X(avcodec_alloc_context3)              \
+  X(avcodec_free_context)                \
+  X(avcodec_open2)                       \
+  X(avcodec_parameters_from_context)     \
+  X(avcodec_parameters_to_context)       \
+  X(avcodec_send_packet)                 \
+  X(avcodec_receive_frame)               \
+  X(avcodec_send_frame)                  \
+  X(avcodec_receive_packet)              \
+  X(av_packet_alloc)                     \
+  X(av_packet_free)                      \
+  X(av_packet_unref)                     \
+  X(av_packet_rescale_ts)
+
+namespace ff {
+QUIB_AVCODEC_SYMBOLS(QUIB_DECLARE_SYMBOL)
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The format library's bound names (library 3).
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavformat/avio.h>
+}
+
+#include "engine/runtime/LibrarySymbols.h"
+
+#define QUIB_AVFORMAT_SYMBOLS(X)          \
+  X(avformat_version)                     \
+  X(avformat_alloc_output_context2)       \
+  X(avformat_free_context)                \
+  X(avformat_new_stream)                  \
+  X(avformat_write_header)                \
+  X(av_interleaved_write_frame)           \
+  X(av_write_trailer)                     \
+  X(avformat_open_input)                  \
+  X(avformat_close_input)                 \
+  X(avformat_find_stream_info)            \
+  X(av_read_frame)                        \
+  X(avio_alloc_context)                   \
+  X(avio_context_free)                    \
+  X(avio_open2)                           \
+  X(avio_closep)                          \
+  X(avio_read)                            \
+  X(avio_write)                           \
+  X(avio_seek)                            \
+  X(avio_size)                            \
+  X(avio_flush)
+
+namespace ff {
+QUIB_AVFORMAT_SYMBOLS(QUIB_DECLARE_SYMBOL)
+}

@@ -1,0 +1,10 @@
+#include "engine/runtime/CodecLock.h"
+
+namespace quib {
+
+std::recursive_mutex& CodecLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+}  // namespace quib

@@ -1,0 +1,46 @@
+#pragma once
+// Turns a decoded picture into the engine's 24-bit bitmap (and keeps the
+// scaler for the way back). One owner uses a converter at a time.
+
+#include <cstdint>
+#include <memory>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include "engine/runtime/Bitmap24.h"
+
+struct SwsContext;
+
+namespace quib {
+
+struct TPicture {
+  std::uint8_t* Data[4] = {};
+  int LineSize[4] = {};
+};
+
+struct TPictureConverter {
+  TPictureConverter() = default;
+  TPictureConverter(const TPictureConverter&) = delete;
+  TPictureConverter& operator=(const TPictureConverter&) = delete;
+  ~TPictureConverter();
+
+  AVPixelFormat DstPixFmt = AV_PIX_FMT_BGR24;
+  std::unique_ptr<TBitmap24> Bitmap;
+  std::uint8_t* Buffer = nullptr;  // av_malloc'd converted picture
+  int BufferSize = 0;
+  TPicture Picture;                // the converted picture, over Buffer
+  const TPicture* Current = nullptr;  // what the last call copied from
+  SwsContext* ToRgbContext = nullptr;
+  SwsContext* FromRgbContext = nullptr;
+};
+
+// Copies (converting when needed) a width x height picture into the
+// converter's bitmap. False when no scaler can be made.
+bool PictureToBitmap(TPictureConverter& converter, const TPicture& source, AVPixelFormat sourceFormat,
+                     int height, int width);
+
+void ResetPictureConverter(TPictureConverter& converter);
+
+}  // namespace quib

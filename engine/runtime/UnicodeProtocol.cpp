@@ -1,0 +1,87 @@
+#include "engine/runtime/UnicodeProtocol.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/runtime/AvFormatApi.h"
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/WideUrl.h"
+
+namespace quib {
+namespace {
+
+constexpr int kBufferSize = 32768;
+
+struct TWideFile {
+  int Handle;
+};
+
+int WideRead(void* opaque, std::uint8_t* buffer, int size) {
+  const ssize_t done = read(static_cast<TWideFile*>(opaque)->Handle, buffer, static_cast<std::size_t>(size));
+  if (done < 0) return AVERROR(errno);
+  return done == 0 ? AVERROR_EOF : static_cast<int>(done);
+}
+
+int WideWrite(void* opaque, std::uint8_t* buffer, int size) {
+  const ssize_t done = write(static_cast<TWideFile*>(opaque)->Handle, buffer, static_cast<std::size_t>(size));
+  return done < 0 ? AVERROR(errno) : static_cast<int>(done);
+}
+
+std::int64_t WideSeek(void* opaque, std::int64_t position, int whence) {
+  const int handle = static_cast<TWideFile*>(opaque)->Handle;
+  whence &= ~AVSEEK_FORCE;
+  if (whence == AVSEEK_SIZE) {
+    struct stat info;
+    return fstat(handle, &info) == 0 ? info.st_size : AVERROR(errno);
+  }
+  const off_t at = lseek(handle, position, whence);
+  return at < 0 ? AVERROR(errno) : at;
+}
+
+int OpenWideFile(const std::string& url, TUrlAccess access, AVIOContext*& context) {
+  static const int kFlags[] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_TRUNC};
+  const int handle = open(WideUrlToName(url).c_str(), kFlags[access] | O_CLOEXEC, 0666);
+  if (handle < 0) return AVERROR(errno);
+
+  auto* buffer = static_cast<std::uint8_t*>(ff::av_malloc(kBufferSize));
+  auto* file = new TWideFile{handle};
+  context = buffer ? ff::avio_alloc_context(buffer, kBufferSize, access != uaRead, file,
+                                            access != uaWrite ? WideRead : nullptr,
+                                            access != uaRead ? WideWrite : nullptr, WideSeek)
+                   : nullptr;
+  if (!context) {
+    ff::av_free(buffer);
+    delete file;
+    close(handle);
+    return AVERROR(ENOMEM);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int OpenUrl(const std::string& url, TUrlAccess access, AVIOContext*& context) {
+  context = nullptr;
+  if (IsWideUrl(url)) return OpenWideFile(url, access, context);
+  static const int kFlags[] = {AVIO_FLAG_READ, AVIO_FLAG_WRITE, AVIO_FLAG_READ_WRITE};
+  return ff::avio_open2(&context, url.c_str(), kFlags[access], nullptr, nullptr);
+}
+
+void CloseUrl(AVIOContext*& context) {
+  if (!context) return;
+  if (context->seek != WideSeek) {
+    ff::avio_closep(&context);
+    return;
+  }
+  if (context->write_flag) ff::avio_flush(context);
+  auto* file = static_cast<TWideFile*>(context->opaque);
+  close(file->Handle);
+  delete file;
+  ff::av_freep(&context->buffer);
+  ff::avio_context_free(&context);
+}
+
+}  // namespace quib

@@ -1,0 +1,24 @@
+#pragma once
+// Opening the byte stream behind a URL for the engine's own open paths
+// (transcoder outputs and inputs, prober, player): plain URLs through the
+// libraries' protocols, wide-name URLs ("unicode:utf8:" + name) through a file
+// of our own behind an AVIOContext.
+
+#include <string>
+
+extern "C" {
+#include <libavformat/avio.h>
+}
+
+namespace quib {
+
+enum TUrlAccess { uaRead = 0, uaWrite = 1, uaReadWrite = 2 };
+
+// Returns 0 and the context, or a negative library error code. Writing
+// creates the file or replaces it; others may read it meanwhile.
+int OpenUrl(const std::string& url, TUrlAccess access, AVIOContext*& context);
+
+// Flushes and closes a context of OpenUrl; sets it to null.
+void CloseUrl(AVIOContext*& context);
+
+}  // namespace quib
