@@ -33,6 +33,7 @@ extern "C" {
   X(av_reduce)                  \
   X(av_rescale)                 \
   X(av_rescale_q)               \
+  X(av_compare_ts)              \
   X(av_image_get_buffer_size)   \
   X(av_image_fill_arrays)       \
   X(av_frame_alloc)             \

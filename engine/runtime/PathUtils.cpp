@@ -44,6 +44,7 @@ std::string ExecutableDir() {
 }
 
 int ReadWholeFile(const std::string& name, char*& data, std::int64_t& size) {
+  if (!FileExists(name)) return -1;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), std::fclose);
   if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
   const long length = std::ftell(file.get());

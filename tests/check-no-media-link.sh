@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Fails when a program in the given folder links a media library or SDL at
+# link time: the engine binds them at run time only.
+set -u
+status=0
+for program in "$1"/*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  linked=$(ldd "$program" 2>/dev/null | grep -E 'lib(av|sw|postproc)[a-z]*\.so|libSDL')
+  if [ -n "$linked" ]; then
+    echo "$program links: $linked"
+    status=1
+  fi
+done
+exit $status
