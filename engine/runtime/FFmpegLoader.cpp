@@ -45,6 +45,11 @@ const TLibraryItem kLibraries[kLibraryCount] = {
     {liSDL, "SDL2-2.0", 0, kSdlSymbols, nullptr},
 };
 
+// Unloading releases a library's handle and unbinds it but leaves its code in
+// place: the libraries keep threads, callbacks and exit handlers that must
+// not outlive their code.
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+
 void CheckId(int id) {
   EngineAssert(id >= 0 && id < kLibraryCount, Format("Invalid library number %d", id));
 }
@@ -68,7 +73,7 @@ void* LoadFromFolder(const std::string& dir, const std::string& file, std::vecto
     if (visited.count(needed) || !IsRegularFile(dir + needed)) continue;
     if (void* handle = LoadFromFolder(dir, needed, loaded, visited)) loaded.push_back(handle);
   }
-  return dlopen((dir + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+  return dlopen((dir + file).c_str(), kOpenFlags);
 }
 
 }  // namespace
@@ -144,7 +149,7 @@ void TFFmpegLoader::OpenLibrary(TLibraryStatus& status) {
     std::set<std::string> visited;
     status.Handle = LoadFromFolder(dir, file, status.Dependencies, visited);
   } else {
-    status.Handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    status.Handle = dlopen(file.c_str(), kOpenFlags);
   }
   if (!status.Handle)
     LastErrorText = Format("Load library %s error: %s", (dir + file).c_str(), LastDlError().c_str());

@@ -6,18 +6,48 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "engine/runtime/EngineError.h"
 
 namespace quib {
 namespace {
 
+// A posted call. The poster waits on Finished; the main thread fills Error
+// (the message of what the call raised) and sets Done.
 struct TPendingCall {
   std::function<void()> Call;
-  std::promise<void> Done;
+  std::mutex Lock;
+  std::condition_variable Finished;
+  bool Done = false;        // guarded by Lock
+  std::string Error;        // guarded by Lock
+  bool Failed = false;      // guarded by Lock
+
+  void Run() {
+    std::string error;
+    bool failed = true;
+    try {
+      Call();
+      failed = false;
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      error = "Unknown error in a main-thread call";
+    }
+    std::lock_guard guard(Lock);
+    Error = std::move(error);
+    Failed = failed;
+    Done = true;
+    Finished.notify_all();
+  }
+
+  void Wait() {
+    std::unique_lock guard(Lock);
+    Finished.wait(guard, [this] { return Done; });
+    if (Failed) throw EEngineError(Error);
+  }
 };
 
 class TMainThreadQueue {
@@ -39,14 +69,7 @@ public:
       std::lock_guard guard(Lock);
       calls.swap(Pending);
     }
-    for (const auto& call : calls) {
-      try {
-        call->Call();
-        call->Done.set_value();
-      } catch (...) {
-        call->Done.set_exception(std::current_exception());
-      }
-    }
+    for (const auto& call : calls) call->Run();
     return static_cast<int>(calls.size());
   }
 
@@ -90,9 +113,8 @@ void CallInMainThread(const std::function<void()>& call) {
   }
   auto pending = std::make_shared<TPendingCall>();
   pending->Call = call;
-  std::future<void> done = pending->Done.get_future();
   Queue().Post(pending);
-  done.get();
+  pending->Wait();
 }
 
 int ProcessMainThreadCalls() {

@@ -18,7 +18,8 @@ bool IsMainThread();
 std::uint32_t CurrentThreadId();
 
 // Runs call on the main thread and waits for it; on the main thread it runs
-// directly. An exception thrown by the call is raised again in the caller.
+// directly. When the call raises an error, the caller gets an EEngineError
+// with its message.
 void CallInMainThread(const std::function<void()>& call);
 
 // Runs every call posted so far (main thread only); returns how many ran.
