@@ -16,6 +16,7 @@ extern "C" {
   X(avformat_write_header)                \
   X(av_interleaved_write_frame)           \
   X(av_write_trailer)                     \
+  X(avformat_alloc_context)               \
   X(avformat_open_input)                  \
   X(avformat_close_input)                 \
   X(avformat_find_stream_info)            \

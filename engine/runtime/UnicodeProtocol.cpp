@@ -84,4 +84,29 @@ void CloseUrl(AVIOContext*& context) {
   ff::avio_context_free(&context);
 }
 
+int OpenInputUrl(AVFormatContext*& context, const std::string& url, const AVInputFormat* format,
+                 AVDictionary** options) {
+  context = nullptr;
+  AVIOContext* stream = nullptr;
+  if (IsWideUrl(url)) {
+    if (const int code = OpenUrl(url, uaRead, stream); code < 0) return code;
+    context = ff::avformat_alloc_context();
+    if (!context) {
+      CloseUrl(stream);
+      return AVERROR(ENOMEM);
+    }
+    context->pb = stream;
+  }
+  const int code = ff::avformat_open_input(&context, url.c_str(), format, options);
+  if (code < 0) CloseUrl(stream);
+  return code;
+}
+
+void CloseInputUrl(AVFormatContext*& context) {
+  if (!context) return;
+  AVIOContext* stream = (context->flags & AVFMT_FLAG_CUSTOM_IO) ? context->pb : nullptr;
+  ff::avformat_close_input(&context);
+  CloseUrl(stream);
+}
+
 }  // namespace quib

@@ -7,6 +7,7 @@
 #include <string>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavformat/avio.h>
 }
 
@@ -20,5 +21,13 @@ int OpenUrl(const std::string& url, TUrlAccess access, AVIOContext*& context);
 
 // Flushes and closes a context of OpenUrl; sets it to null.
 void CloseUrl(AVIOContext*& context);
+
+// Opens a demuxer on a URL (avformat_open_input), reading wide-name URLs
+// through OpenUrl. Returns 0, or a negative library error with context null.
+int OpenInputUrl(AVFormatContext*& context, const std::string& url, const AVInputFormat* format,
+                 AVDictionary** options);
+
+// Closes a demuxer of OpenInputUrl and the stream it read from; sets it to null.
+void CloseInputUrl(AVFormatContext*& context);
 
 }  // namespace quib

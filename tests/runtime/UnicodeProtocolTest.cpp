@@ -81,6 +81,16 @@ TEST_F(WideNames, AMuxerWritesAndSeeksThroughTheUrl) {
   const test::TMediaReadout media = test::ReadMedia(name);
   EXPECT_EQ(media.Count(AVMEDIA_TYPE_VIDEO), 1);
   EXPECT_EQ(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 25);
+
+  AVFormatContext* input = nullptr;
+  ASSERT_EQ(OpenInputUrl(input, WideNameToUrl(name), nullptr, nullptr), 0);
+  EXPECT_EQ(input->nb_streams, 2u);
+  EXPECT_STREQ(input->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2");
+  CloseInputUrl(input);
+  EXPECT_EQ(input, nullptr);
+  EXPECT_EQ(OpenInputUrl(input, WideNameToUrl(test::TempDir() + "\xC3\xA9-absent.mp4"), nullptr, nullptr),
+            AVERROR(ENOENT));
+  EXPECT_EQ(input, nullptr);
 }
 
 TEST_F(WideNames, PlainUrlsGoThroughTheLibraries) {
