@@ -3,6 +3,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 }
 
 #include "engine/runtime/LibrarySymbols.h"
@@ -27,7 +28,9 @@ extern "C" {
   X(av_packet_alloc)                     \
   X(av_packet_free)                      \
   X(av_packet_unref)                     \
-  X(av_packet_rescale_ts)
+  X(av_packet_rescale_ts)                \
+  X(av_codec_iterate)                    \
+  X(av_bsf_get_by_name)
 
 namespace ff {
 QUIB_AVCODEC_SYMBOLS(QUIB_DECLARE_SYMBOL)

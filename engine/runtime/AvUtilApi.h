@@ -11,6 +11,8 @@ extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
+#include <libavutil/parseutils.h>
 #include <libavutil/pixdesc.h>
 #include <libavutil/rational.h>
 #include <libavutil/samplefmt.h>
@@ -18,39 +20,55 @@ extern "C" {
 
 #include "engine/runtime/LibrarySymbols.h"
 
-#define QUIB_AVUTIL_SYMBOLS(X)  \
-  X(avutil_version)             \
-  X(av_version_info)            \
-  X(av_log)                     \
-  X(av_log_set_callback)        \
-  X(av_log_set_level)           \
-  X(av_malloc)                  \
-  X(av_mallocz)                 \
-  X(av_free)                    \
-  X(av_freep)                   \
-  X(av_strdup)                  \
-  X(av_strerror)                \
-  X(av_reduce)                  \
-  X(av_rescale)                 \
-  X(av_rescale_q)               \
-  X(av_compare_ts)              \
-  X(av_image_get_buffer_size)   \
-  X(av_image_fill_arrays)       \
-  X(av_frame_alloc)             \
-  X(av_frame_free)              \
-  X(av_frame_unref)             \
-  X(av_frame_get_buffer)        \
-  X(av_frame_make_writable)     \
-  X(av_channel_layout_default)  \
-  X(av_channel_layout_uninit)   \
-  X(av_get_bytes_per_sample)    \
-  X(av_sample_fmt_is_planar)    \
-  X(av_get_sample_fmt_name)     \
-  X(av_get_pix_fmt_name)        \
-  X(av_pix_fmt_desc_get)        \
-  X(av_dict_set)                \
-  X(av_dict_get)                \
-  X(av_dict_free)
+#define QUIB_AVUTIL_SYMBOLS(X)       \
+  X(avutil_version)                  \
+  X(av_version_info)                 \
+  X(av_log)                          \
+  X(av_log_set_callback)             \
+  X(av_log_set_level)                \
+  X(av_malloc)                       \
+  X(av_mallocz)                      \
+  X(av_free)                         \
+  X(av_freep)                        \
+  X(av_strdup)                       \
+  X(av_strerror)                     \
+  X(av_reduce)                       \
+  X(av_rescale)                      \
+  X(av_rescale_q)                    \
+  X(av_compare_ts)                   \
+  X(av_image_get_buffer_size)        \
+  X(av_image_fill_arrays)            \
+  X(av_frame_alloc)                  \
+  X(av_frame_free)                   \
+  X(av_frame_unref)                  \
+  X(av_frame_get_buffer)             \
+  X(av_frame_make_writable)          \
+  X(av_channel_layout_default)       \
+  X(av_channel_layout_uninit)        \
+  X(av_get_bytes_per_sample)         \
+  X(av_sample_fmt_is_planar)         \
+  X(av_get_sample_fmt_name)          \
+  X(av_get_pix_fmt_name)             \
+  X(av_pix_fmt_desc_get)             \
+  X(av_dict_set)                     \
+  X(av_dict_get)                     \
+  X(av_dict_free)                    \
+  X(av_opt_find)                     \
+  X(av_opt_find2)                    \
+  X(av_opt_set)                      \
+  X(av_opt_get)                      \
+  X(av_opt_get_int)                  \
+  X(av_dict_copy)                    \
+  X(av_dict_set_int)                 \
+  X(av_parse_time)                   \
+  X(av_parse_video_rate)             \
+  X(av_parse_video_size)             \
+  X(av_get_pix_fmt)                  \
+  X(av_get_pix_fmt_string)           \
+  X(av_get_sample_fmt)               \
+  X(av_get_sample_fmt_string)        \
+  X(av_find_nearest_q_idx)           \
+  X(av_channel_layout_from_mask)
 
 namespace ff {
 QUIB_AVUTIL_SYMBOLS(QUIB_DECLARE_SYMBOL)

@@ -39,12 +39,6 @@ const char* KnownErrorMeaning(int code) {
   }
 }
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 bool IsPrintable(unsigned byte) { return byte >= 32 && byte <= 126; }
 
 std::string TagText(unsigned tag) {

@@ -7,11 +7,12 @@ extern "C" {
 
 #include "engine/runtime/LibrarySymbols.h"
 
-#define QUIB_SWSCALE_SYMBOLS(X) \
-  X(swscale_version)            \
-  X(sws_getCachedContext)       \
-  X(sws_scale)                  \
-  X(sws_freeContext)
+#define QUIB_SWSCALE_SYMBOLS(X)\
+  X(swscale_version)          \
+  X(sws_getCachedContext)     \
+  X(sws_scale)                \
+  X(sws_freeContext)          \
+  X(sws_getContext)
 
 namespace ff {
 QUIB_SWSCALE_SYMBOLS(QUIB_DECLARE_SYMBOL)

@@ -9,4 +9,7 @@ namespace quib {
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
+// Without leading and trailing blanks and line breaks.
+std::string Trim(const std::string& text);
+
 }  // namespace quib

@@ -86,11 +86,14 @@ void CloseUrl(AVIOContext*& context) {
 
 int OpenInputUrl(AVFormatContext*& context, const std::string& url, const AVInputFormat* format,
                  AVDictionary** options) {
-  context = nullptr;
   AVIOContext* stream = nullptr;
   if (IsWideUrl(url)) {
-    if (const int code = OpenUrl(url, uaRead, stream); code < 0) return code;
-    context = ff::avformat_alloc_context();
+    if (const int code = OpenUrl(url, uaRead, stream); code < 0) {
+      if (context) ff::avformat_free_context(context);
+      context = nullptr;
+      return code;
+    }
+    if (!context) context = ff::avformat_alloc_context();
     if (!context) {
       CloseUrl(stream);
       return AVERROR(ENOMEM);

@@ -23,7 +23,9 @@ int OpenUrl(const std::string& url, TUrlAccess access, AVIOContext*& context);
 void CloseUrl(AVIOContext*& context);
 
 // Opens a demuxer on a URL (avformat_open_input), reading wide-name URLs
-// through OpenUrl. Returns 0, or a negative library error with context null.
+// through OpenUrl. context is null or a context of avformat_alloc_context that
+// the call takes over. Returns 0, or a negative library error with context
+// freed and null.
 int OpenInputUrl(AVFormatContext*& context, const std::string& url, const AVInputFormat* format,
                  AVDictionary** options);
 

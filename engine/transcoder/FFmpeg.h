@@ -1,0 +1,179 @@
+#pragma once
+// The transcoder: one conversion job as an object.
+//
+// Everything a command-line transcoder keeps in process-wide variables lives
+// here, so any number of jobs can exist and each can run on a thread of its
+// own. A job is configured on one thread (options, inputs, outputs) and then
+// run on one thread; the object is owned by that thread at each stage.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "engine/runtime/EngineError.h"
+#include "engine/transcoder/LibraryOptions.h"
+#include "engine/transcoder/TranscoderSettings.h"
+
+namespace quib {
+
+// The transcoder's refusals: option values, setup and run failures.
+class FFmpegException : public EEngineError {
+public:
+  using EEngineError::EEngineError;
+};
+
+// One stream of an input file: its decoder, configured when the file opens
+// and opened by the run.
+struct TInputStreamSetup {
+  AVCodecContext* Decoder = nullptr;  // owned
+  const AVCodec* ForcedDecoder = nullptr;  // chosen by name, or null
+};
+
+struct TInputFile {
+  TInputFile() = default;
+  TInputFile(const TInputFile&) = delete;
+  TInputFile& operator=(const TInputFile&) = delete;
+  ~TInputFile();
+
+  AVFormatContext* Context = nullptr;  // owned
+  std::string Url;
+  std::int64_t TsOffset = 0;           // µs added to every timestamp
+  std::array<double, MaxStreams> TsScale{};  // per stream; 0: none
+  std::vector<TInputStreamSetup> Streams;
+};
+
+// One stream of an output file as the stream builders configure it; the run
+// opens its encoder.
+struct TOutputStreamSetup {
+  TOutputStreamSetup() = default;
+  TOutputStreamSetup(const TOutputStreamSetup&) = delete;
+  TOutputStreamSetup& operator=(const TOutputStreamSetup&) = delete;
+  ~TOutputStreamSetup();
+
+  AVStream* Stream = nullptr;          // the muxer's
+  AVCodecContext* Encoder = nullptr;   // owned
+  const AVCodec* Codec = nullptr;      // the encoder chosen by name, or null
+  bool StreamCopy = false;
+  TBsfChain BsfChain;
+  AVDictionary* CodecOptions = nullptr;  // private options for the encoder; owned
+  float Quality = 0;                   // the stream's quality, in lambda units
+};
+
+struct TOutputFile {
+  TOutputFile() = default;
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
+  // Closes the file and deletes it from disk when it stayed empty.
+  ~TOutputFile();
+
+  AVFormatContext* Context = nullptr;  // owned
+  std::string Url;
+  std::vector<std::unique_ptr<TOutputStreamSetup>> Streams;
+  AVDictionary* FormatOptions = nullptr;  // private options for the muxer; owned
+};
+
+class TCustomFFmpeg {
+public:
+  TCustomFFmpeg();
+  virtual ~TCustomFFmpeg();
+  TCustomFFmpeg(const TCustomFFmpeg&) = delete;
+  TCustomFFmpeg& operator=(const TCustomFFmpeg&) = delete;
+
+  // -- Configuration
+  void ParseOption(const std::string& name, const std::string& value);
+  bool SetLibraryOption(const std::string& name, const std::string& value);
+  void ApplyLibraryOptions(void* target, void* source, int flags) { LibraryOptions.Apply(target, source, flags); }
+  void ResetOptions();
+  // Needs the converter libraries; does nothing without them.
+  void InitContext();
+  void ClearContext();
+
+  bool OpenInputFile(const std::string& fileName);
+  // The new output count, or -1 with LastErrorMessage set.
+  int CreateOutputFile(const std::string& fileName, bool join);
+  void NewVideoStream(TOutputFile& output);
+  void NewAudioStream(TOutputFile& output);
+  void NewSubtitleStream(TOutputFile& output);
+
+  void ApplyTarget(const std::string& target, const std::string& norm, const std::string& fallbackNorm);
+  void ApplyPreset(const std::string& optionName, const std::string& preset);
+
+  int InputFileCount() const { return static_cast<int>(InputFiles.size()); }
+  int OutputFileCount() const { return static_cast<int>(OutputFiles.size()); }
+
+  // -- State
+  TTranscoderSettings Settings;
+  TLibraryOptions LibraryOptions;
+
+  std::vector<std::unique_ptr<TInputFile>> InputFiles;
+  // The outputs in order; in join mode the one output repeats once per input.
+  std::vector<TOutputFile*> OutputFiles;
+  std::vector<TStreamMap> StreamMaps;
+  std::vector<TMetaDataMap> MetaDataMaps;
+  std::array<int, MaxStreams> StreamIdMap{};
+  // Time-stamp scales per stream for the input opened next.
+  std::array<double, MaxStreams> NextInputTsScale{};
+
+  std::string LastErrorMessage;
+  std::int64_t TotalDuration = -1;     // µs; -1: cannot be told
+  bool JoinMode = false;
+  bool UseFilters = false;
+
+protected:
+  // Called before the inputs close, so views of them can let go first.
+  virtual void InputsClosing() {}
+
+private:
+  friend struct TOptionTableBuilder;
+
+  // Option handlers
+  void SetFormat(const std::string& value);
+  void SetCodecName(AVMediaType type, const std::string& value);
+  void SetCodecTag(AVMediaType type, const std::string& value);
+  void SetBitRate(const std::string& name, const std::string& value);
+  void SetAspect(const std::string& value);
+  void SetCrop(const std::string& name, const std::string& value);
+  void SetFrameRate(const std::string& value);
+  void SetFrameSize(const std::string& value);
+  void SetPixelFormat(const std::string& value);
+  void SetSampleFormat(const std::string& value);
+  void SetMatrix(const std::string& name, const std::string& value);
+  void AddStreamMap(const std::string& value);
+  void AddMetaDataMap(const std::string& value);
+  void SetTsScale(const std::string& value);
+  void SetStreamId(const std::string& name, const std::string& value);
+  void AddMetadata(const std::string& value);
+  void AddBitstreamFilter(const std::string& name, const std::string& value);
+  void SetVStatsFromClock();
+  void SetTarget(const std::string& value);
+  void AddNewStream(AVMediaType type);
+
+  // Opening
+  bool FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness, AVCodecID& id);
+  void ReadInputStreams(TInputFile& input);
+  void DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
+                         bool& subtitle);
+  TOutputStreamSetup& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
+                                      TBsfChain& chain);
+  const AVCodec* ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type);
+  void SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec);
+  void SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec);
+  void SetRateControlOverride(AVCodecContext* encoder);
+  bool FinishOutputFile(TOutputFile& output, bool join);
+
+  std::vector<std::unique_ptr<TOutputFile>> OwnedOutputs;
+};
+
+class TFFmpeg : public TCustomFFmpeg {
+public:
+  // Reads an option list (lines, or "<CRLF>" separators) through ParseOption.
+  void ParseOptions(const std::string& options, bool withCodecs);
+};
+
+}  // namespace quib

@@ -1,0 +1,84 @@
+// The transcoder's life: creation, reset, and the release of what a job holds.
+
+#include <cstdio>
+
+#include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvFormatApi.h"
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/FFmpegLoader.h"
+#include "engine/runtime/PathUtils.h"
+#include "engine/runtime/UnicodeProtocol.h"
+#include "engine/runtime/WideUrl.h"
+#include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/OptionList.h"
+
+namespace quib {
+
+TInputFile::~TInputFile() {
+  for (TInputStreamSetup& stream : Streams)
+    if (stream.Decoder) ff::avcodec_free_context(&stream.Decoder);
+  CloseInputUrl(Context);
+}
+
+TOutputStreamSetup::~TOutputStreamSetup() {
+  if (Encoder) {
+    ff::av_freep(&Encoder->rc_override);
+    ff::avcodec_free_context(&Encoder);
+  }
+  if (CodecOptions) ff::av_dict_free(&CodecOptions);
+}
+
+TOutputFile::~TOutputFile() {
+  if (!Context) return;
+  const bool hasFile = Context->oformat && !(Context->oformat->flags & AVFMT_NOFILE);
+  if (hasFile) CloseUrl(Context->pb);
+  Streams.clear();
+  if (FormatOptions) ff::av_dict_free(&FormatOptions);
+  ff::avformat_free_context(Context);
+  const std::string name = WideUrlToName(Url);
+  if (hasFile && FileSizeOf(name) == 0) std::remove(name.c_str());
+}
+
+TCustomFFmpeg::TCustomFFmpeg() { ResetOptions(); }
+
+TCustomFFmpeg::~TCustomFFmpeg() { ClearContext(); }
+
+void TCustomFFmpeg::ResetOptions() {
+  Settings = TTranscoderSettings{};
+  StreamMaps.clear();
+  MetaDataMaps.clear();
+  StreamIdMap.fill(0);
+  NextInputTsScale.fill(0);
+}
+
+void TCustomFFmpeg::InitContext() {
+  if (!FFLoader().AreLoaded(ConverterLibraries)) return;
+  ClearContext();
+  ResetOptions();
+  JoinMode = false;
+  TotalDuration = -1;
+  LibraryOptions.Create(Settings.SwsFlags);
+}
+
+void TCustomFFmpeg::ClearContext() {
+  if (!FFLoader().AreLoaded(ConverterLibraries)) return;
+  LibraryOptions.Clear();
+  OutputFiles.clear();
+  OwnedOutputs.clear();
+  InputsClosing();
+  InputFiles.clear();
+}
+
+void TFFmpeg::ParseOptions(const std::string& options, bool withCodecs) {
+  static const char* const kAppliedElsewhere[] = {"newvideo", "newaudio", "newsubtitle", "apre",
+                                                  "vpre",     "spre",     "vfilters",    "vf"};
+  static const char* const kCodecNames[] = {"acodec", "vcodec", "scodec", "s"};
+  for (const auto& [name, value] : SplitOptionList(options)) {
+    bool skip = false;
+    for (const char* other : kAppliedElsewhere) skip |= name == other;
+    for (const char* codec : kCodecNames) skip |= !withCodecs && name == codec;
+    if (!skip) ParseOption(name, value);
+  }
+}
+
+}  // namespace quib

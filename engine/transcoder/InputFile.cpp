@@ -1,0 +1,241 @@
+// Opening an input file of a job.
+
+#include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvFormatApi.h"
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/CodecLock.h"
+#include "engine/runtime/EngineTexts.h"
+#include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/TextFormat.h"
+#include "engine/runtime/UnicodeProtocol.h"
+#include "engine/runtime/WideUrl.h"
+#include "engine/transcoder/FFmpeg.h"
+
+namespace quib {
+namespace {
+
+// The parameters raw demuxers and capture devices take, from the job's settings.
+AVDictionary* DemuxerParameters(const TTranscoderSettings& s, AVDictionary* privateOptions) {
+  AVDictionary* parameters = privateOptions;
+  const auto set = [&](const char* key, const std::string& value) {
+    ff::av_dict_set(&parameters, key, value.c_str(), 0);
+  };
+  if (s.FrameRate.num && s.FrameRate.den) set("framerate", Format("%d/%d", s.FrameRate.num, s.FrameRate.den));
+  set("sample_rate", std::to_string(s.AudioSampleRate));
+  set("channels", std::to_string(s.AudioChannels));
+  if (s.FrameWidth && s.FrameHeight) set("video_size", Format("%dx%d", s.FrameWidth, s.FrameHeight));
+  if (s.FramePixFmt >= 0) set("pixel_format", ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(s.FramePixFmt)));
+  if (s.VideoChannel) set("channel", std::to_string(s.VideoChannel));
+  if (!s.VideoStandard.empty()) set("standard", s.VideoStandard);
+  if (s.LoopInput) set("loop", "1");
+  return parameters;
+}
+
+// Keeps only the streams of the program with the given id; false when the file has none.
+bool SelectProgram(AVFormatContext* context, int programId) {
+  for (unsigned i = 0; i < context->nb_streams; ++i) context->streams[i]->discard = AVDISCARD_ALL;
+  bool found = false;
+  for (unsigned p = 0; p < context->nb_programs; ++p) {
+    AVProgram* program = context->programs[p];
+    if (program->id != programId) {
+      program->discard = AVDISCARD_ALL;
+      continue;
+    }
+    found = true;
+    for (unsigned s = 0; s < program->nb_stream_indexes; ++s)
+      context->streams[program->stream_index[s]]->discard = AVDISCARD_DEFAULT;
+  }
+  return found;
+}
+
+double RationalValue(AVRational r) { return r.den ? static_cast<double>(r.num) / r.den : 0.0; }
+
+}  // namespace
+
+bool TCustomFFmpeg::FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness,
+                              AVCodecID& id) {
+  id = AV_CODEC_ID_NONE;
+  if (name.empty()) return true;
+  const char* kind = encoder ? "encoder" : "decoder";
+  const AVCodec* codec = encoder ? ff::avcodec_find_encoder_by_name(name.c_str())
+                                 : ff::avcodec_find_decoder_by_name(name.c_str());
+  if (!codec) {
+    LastErrorMessage = Format("Unknown %s '%s'", kind, name.c_str());
+    return false;
+  }
+  if (codec->type != type) {
+    LastErrorMessage = Format("Invalid %s type '%s'", kind, name.c_str());
+    return false;
+  }
+  if ((codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL) && strictness > FF_COMPLIANCE_EXPERIMENTAL) {
+    LastErrorMessage = Format("%s '%s' is experimental and might produce bad results.\r\n"
+                              "Add '-strict experimental' if you want to use it.",
+                              kind, codec->name);
+    const AVCodec* other = encoder ? ff::avcodec_find_encoder(codec->id) : ff::avcodec_find_decoder(codec->id);
+    if (other && !(other->capabilities & AV_CODEC_CAP_EXPERIMENTAL))
+      LastErrorMessage += Format("\r\nOr use the non experimental %s '%s'.", kind, other->name);
+    return false;
+  }
+  id = codec->id;
+  return true;
+}
+
+bool TCustomFFmpeg::OpenInputFile(const std::string& fileName) {
+  const AVInputFormat* format = nullptr;
+  if (!Settings.FormatName.empty()) {
+    format = ff::av_find_input_format(Settings.FormatName.c_str());
+    if (!format) throw FFmpegException(Format("Unknown input format: \"%s\"", Settings.FormatName.c_str()));
+    Settings.FormatName.clear();
+  }
+  auto input = std::make_unique<TInputFile>();
+  input->Url = WideNameToUrl(fileName);
+  const auto fail = [&] {
+    Settings.VideoCodecName.clear();
+    Settings.AudioCodecName.clear();
+    Settings.SubtitleCodecName.clear();
+    Settings.VideoChannel = 0;
+    return false;
+  };
+
+  input->Context = ff::avformat_alloc_context();
+  if (!input->Context) throw FFmpegException("avformat_alloc_context failed");
+  ApplyLibraryOptions(input->Context, LibraryOptions.FormatContextDefaults(), ofDecoding);
+
+  AVCodecID forced[3];
+  const std::string* names[3] = {&Settings.VideoCodecName, &Settings.AudioCodecName, &Settings.SubtitleCodecName};
+  const AVMediaType types[3] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE};
+  for (int k = 0; k < 3; ++k)
+    if (!FindCodec(*names[k], types[k], false, LibraryOptions.CodecDefaults(types[k])->strict_std_compliance,
+                   forced[k]))
+      return fail();
+  input->Context->video_codec_id = Settings.PgmyuvCompat ? AV_CODEC_ID_PGMYUV : forced[0];
+  input->Context->audio_codec_id = forced[1];
+  input->Context->subtitle_codec_id = forced[2];
+  input->Context->flags |= AVFMT_FLAG_NONBLOCK;
+
+  AVDictionary* parameters = DemuxerParameters(Settings, LibraryOptions.PrivateFormatOptions());
+  const int opened = OpenInputUrl(input->Context, input->Url, format, &parameters);
+  ff::av_dict_free(&parameters);
+  if (opened < 0) {
+    LastErrorMessage = ErrorText(fileName, opened);
+    return fail();
+  }
+  if (Settings.ProgramId != 0) {
+    if (!SelectProgram(input->Context, Settings.ProgramId)) {
+      LastErrorMessage = "Specified program id not found";
+      return fail();
+    }
+    Settings.ProgramId = 0;
+  }
+
+  int found;
+  {
+    TCodecLockGuard guard(CodecLock());
+    found = ff::avformat_find_stream_info(input->Context, nullptr);
+  }
+  if (found < 0 && Settings.Verbose >= 0) {
+    LastErrorMessage = Format("%s: could not find codec parameters", fileName.c_str());
+    GetLogger().Log(this, llVerbose, LastErrorMessage);
+    return fail();
+  }
+
+  std::int64_t timestamp = Settings.StartTime;
+  if (input->Context->start_time != AV_NOPTS_VALUE) timestamp += input->Context->start_time;
+  if (Settings.StartTime != 0) {
+    if (ff::av_seek_frame(input->Context, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0 && Settings.Verbose > 0)
+      GetLogger().LogFmt(this, llVerbose, "%s: could not seek to position %0.3f", fileName.c_str(),
+                         static_cast<double>(timestamp) / 1000000);
+    Settings.StartTime = 0;
+  }
+
+  ReadInputStreams(*input);
+
+  if (input->Context->duration != AV_NOPTS_VALUE && input->Context->duration > TotalDuration)
+    TotalDuration = input->Context->duration;
+  input->TsOffset = Settings.CopyTs ? Settings.InputTsOffsetOpt : Settings.InputTsOffsetOpt - timestamp;
+  input->TsScale = NextInputTsScale;
+  NextInputTsScale.fill(0);
+  if (Settings.Verbose >= 0)
+    ff::av_dump_format(input->Context, static_cast<int>(InputFiles.size()), input->Url.c_str(), 0);
+
+  InputFiles.push_back(std::move(input));
+  Settings.VideoChannel = 0;
+  Settings.VideoCodecName.clear();
+  Settings.AudioCodecName.clear();
+  Settings.SubtitleCodecName.clear();
+  return true;
+}
+
+// Makes each stream's decoder and takes the frame and audio settings over
+// from the streams, so outputs default to the input's size, rate and channels.
+void TCustomFFmpeg::ReadInputStreams(TInputFile& input) {
+  for (unsigned i = 0; i < input.Context->nb_streams; ++i) {
+    AVStream* stream = input.Context->streams[i];
+    const AVCodecParameters* parameters = stream->codecpar;
+    if (parameters->codec_type < AVMEDIA_TYPE_UNKNOWN || parameters->codec_type > AVMEDIA_TYPE_ATTACHMENT)
+      throw FFmpegException("invalid codec_type");
+    TInputStreamSetup setup;
+    setup.Decoder = ff::avcodec_alloc_context3(nullptr);
+    if (!setup.Decoder || ff::avcodec_parameters_to_context(setup.Decoder, parameters) < 0)
+      throw FFmpegException("avcodec_alloc_context failed");
+    setup.Decoder->thread_count = Settings.ThreadCount;
+    setup.Decoder->pkt_timebase = stream->time_base;
+    AVCodecContext* decoder = setup.Decoder;
+    input.Streams.push_back(setup);
+
+    switch (parameters->codec_type) {
+      case AVMEDIA_TYPE_VIDEO: {
+        ApplyLibraryOptions(decoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO), ofVideo | ofDecoding);
+        Settings.FrameHeight = decoder->height;
+        Settings.FrameWidth = decoder->width;
+        Settings.FrameAspectRatio = static_cast<float>(
+            RationalValue(stream->sample_aspect_ratio.num ? stream->sample_aspect_ratio : decoder->sample_aspect_ratio));
+        if (decoder->width * decoder->height != 0)
+          Settings.FrameAspectRatio = Settings.FrameAspectRatio != 0
+                                          ? decoder->width * Settings.FrameAspectRatio / decoder->height
+                                          : static_cast<float>(decoder->width) / decoder->height;
+        else if (Settings.FrameAspectRatio == 0)
+          Settings.FrameAspectRatio = 4.0f / 3.0f;
+        if (decoder->pix_fmt == AV_PIX_FMT_NONE) decoder->pix_fmt = AV_PIX_FMT_YUV420P;
+        Settings.FramePixFmt = decoder->pix_fmt;
+        if (decoder->lowres > 0) {
+          Settings.FrameHeight >>= decoder->lowres;
+          Settings.FrameWidth >>= decoder->lowres;
+        }
+        const AVRational real = stream->r_frame_rate, average = stream->avg_frame_rate;
+        if (average.num && real.num && av_cmp_q(average, real) != 0 && Settings.Verbose >= 0)
+          GetLogger().LogFmt(this, llInfo,
+                             "Seems stream %d codec frame rate differs from container frame rate: "
+                             "%2.2f (%d/%d) -> %2.2f (%d/%d)",
+                             i, RationalValue(average), average.num, average.den, RationalValue(real), real.num,
+                             real.den);
+        Settings.FrameRate = real;
+        input.Streams.back().ForcedDecoder = ff::avcodec_find_decoder_by_name(Settings.VideoCodecName.c_str());
+        if (Settings.VideoDisable)
+          stream->discard = AVDISCARD_ALL;
+        else if (Settings.VideoDiscard)
+          stream->discard = static_cast<AVDiscard>(Settings.VideoDiscard);
+        break;
+      }
+      case AVMEDIA_TYPE_AUDIO:
+        ApplyLibraryOptions(decoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO), ofAudio | ofDecoding);
+        Settings.AudioChannelLayout = decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE
+                                          ? static_cast<std::int64_t>(decoder->ch_layout.u.mask)
+                                          : 0;
+        Settings.AudioChannels = decoder->ch_layout.nb_channels;
+        Settings.AudioSampleRate = decoder->sample_rate;
+        Settings.AudioSampleFmt = decoder->sample_fmt;
+        input.Streams.back().ForcedDecoder = ff::avcodec_find_decoder_by_name(Settings.AudioCodecName.c_str());
+        if (Settings.AudioDisable) stream->discard = AVDISCARD_ALL;
+        break;
+      case AVMEDIA_TYPE_SUBTITLE:
+        input.Streams.back().ForcedDecoder = ff::avcodec_find_decoder_by_name(Settings.SubtitleCodecName.c_str());
+        if (Settings.SubtitleDisable) stream->discard = AVDISCARD_ALL;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace quib

@@ -1,0 +1,49 @@
+#include "engine/transcoder/OptionValues.h"
+
+#include <charconv>
+
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/TextFormat.h"
+#include "engine/transcoder/FFmpeg.h"
+
+extern "C" {
+#include <libavutil/parseutils.h>
+}
+
+namespace quib {
+namespace {
+
+template <class T>
+T ParseWhole(const std::string& value, const char* kind) {
+  T result{};
+  const char* first = value.data();
+  const char* last = first + value.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, result);
+  if (value.empty() || error != std::errc() || end != last)
+    throw EEngineError(Format("'%s' is not a valid %s value", value.c_str(), kind));
+  return result;
+}
+
+std::int64_t ParseTime(const std::string& name, const std::string& value, bool duration) {
+  std::int64_t microseconds = 0;
+  if (ff::av_parse_time(&microseconds, value.c_str(), duration) < 0)
+    throw FFmpegException(Format("Invalid %s specification for %s: %s", duration ? "duration" : "date",
+                                 name.c_str(), value.c_str()));
+  return microseconds;
+}
+
+}  // namespace
+
+bool OptionBool(const std::string& value) { return value != "0"; }
+int OptionInt(const std::string& value) { return ParseWhole<int>(value, "integer"); }
+std::int64_t OptionInt64(const std::string& value) { return ParseWhole<std::int64_t>(value, "integer"); }
+float OptionFloat(const std::string& value) { return ParseWhole<float>(value, "floating point"); }
+
+std::int64_t OptionDuration(const std::string& name, const std::string& value) {
+  return ParseTime(name, value, true);
+}
+
+std::int64_t OptionDate(const std::string& name, const std::string& value) { return ParseTime(name, value, false); }
+
+}  // namespace quib

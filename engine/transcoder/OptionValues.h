@@ -1,0 +1,20 @@
+#pragma once
+// Reading option values: the strict number conversions and the time syntaxes
+// of the option table. Malformed numbers raise EEngineError.
+
+#include <cstdint>
+#include <string>
+
+namespace quib {
+
+// True unless the value is exactly "0" (an empty value is true).
+bool OptionBool(const std::string& value);
+int OptionInt(const std::string& value);
+std::int64_t OptionInt64(const std::string& value);
+float OptionFloat(const std::string& value);
+// Durations ("[-][hh:]mm:ss[.frac]" or seconds) and dates, in µs; raise
+// FFmpegException "Invalid duration specification for %s: %s" (or date).
+std::int64_t OptionDuration(const std::string& name, const std::string& value);
+std::int64_t OptionDate(const std::string& name, const std::string& value);
+
+}  // namespace quib

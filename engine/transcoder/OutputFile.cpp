@@ -1,0 +1,410 @@
+// Creating an output file of a job and its streams.
+
+#include <cstdlib>
+
+#include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvFormatApi.h"
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/Conversions.h"
+#include "engine/runtime/EngineTexts.h"
+#include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/TextFormat.h"
+#include "engine/runtime/UnicodeProtocol.h"
+#include "engine/runtime/WideUrl.h"
+#include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/LegacyOptions.h"
+
+namespace quib {
+namespace {
+
+template <class T>
+bool Lists(const T* list, T value, T end) {
+  if (!list) return true;
+  for (; *list != end; ++list)
+    if (*list == value) return true;
+  return false;
+}
+
+int ClosestSampleRate(const int* rates, int wanted) {
+  int best = rates[0];
+  for (const int* rate = rates; *rate; ++rate)
+    if (std::abs(*rate - wanted) < std::abs(best - wanted)) best = *rate;
+  return best;
+}
+
+// Image sequences need a number pattern in the name unless the muxer is told to
+// overwrite one file ("update").
+bool NeedsNumberedNames(const AVOutputFormat* format, const AVDictionary* options) {
+  if (format->flags & AVFMT_NEEDNUMBER) return true;
+  const AVDictionaryEntry* update = ff::av_dict_get(options, "update", nullptr, 0);
+  return std::string(format->name) == "image2" && !(update && std::atoi(update->value) != 0);
+}
+
+void SetLanguage(AVStream* stream, std::string& language) {
+  if (language.empty()) return;
+  ff::av_dict_set(&stream->metadata, "language", language.c_str(), 0);
+  language.clear();
+}
+
+// The sample aspect ratio that shows a frame of the given size at the display ratio.
+AVRational SampleAspect(float displayRatio, int width, int height) {
+  const double ratio = width * height != 0 ? static_cast<double>(displayRatio) * height / width : displayRatio * 3.0 / 4.0;
+  const TRational sar = DoubleToRational(ratio, 255);
+  return AVRational{sar.Num, sar.Den};
+}
+
+}  // namespace
+
+int TCustomFFmpeg::CreateOutputFile(const std::string& fileName, bool join) {
+  if (JoinMode) {
+    LastErrorMessage = "Cannot join more than one output file.";
+    return -1;
+  }
+  UseFilters = !Settings.VideoFilters.empty();
+  auto output = std::make_unique<TOutputFile>();
+  output->Url = WideNameToUrl(fileName);
+  output->Context = ff::avformat_alloc_context();
+  if (!output->Context) throw FFmpegException("avformat_alloc_context failed");
+
+  const AVOutputFormat* format = nullptr;
+  if (!Settings.FormatName.empty()) {
+    format = ff::av_guess_format(Settings.FormatName.c_str(), nullptr, nullptr);
+    if (!format) {
+      LastErrorMessage = Format("Requested output format '%s' is not a suitable output format",
+                                Settings.FormatName.c_str());
+      return -1;
+    }
+    Settings.FormatName.clear();
+  } else {
+    format = ff::av_guess_format(nullptr, output->Url.c_str(), nullptr);
+    if (!format) {
+      LastErrorMessage = Format("Unable to find a suitable output format for '%s'", fileName.c_str());
+      return -1;
+    }
+  }
+  output->Context->oformat = format;
+  output->Context->url = ff::av_strdup(output->Url.c_str());
+
+  bool video, audio, subtitle;
+  DecideStreamKinds(format, join && InputFiles.size() > 1, video, audio, subtitle);
+  const struct {
+    bool Wanted;
+    void (TCustomFFmpeg::*Build)(TOutputFile&);
+    const char* Failure;
+  } kBuilders[] = {{video, &TCustomFFmpeg::NewVideoStream, "new_video_stream fail: %s"},
+                   {audio, &TCustomFFmpeg::NewAudioStream, "new_audio_stream fail: %s"},
+                   {subtitle, &TCustomFFmpeg::NewSubtitleStream, "new_subtitle_stream fail: %s"}};
+  for (const auto& builder : kBuilders) {
+    if (!builder.Wanted) continue;
+    try {
+      (this->*builder.Build)(*output);
+    } catch (const std::exception& e) {
+      LastErrorMessage = Format(builder.Failure, e.what());
+      return -1;
+    }
+  }
+  // A kind switched off for this output stays off for this output only.
+  Settings.VideoDisable = Settings.AudioDisable = Settings.SubtitleDisable = false;
+
+  if (Settings.RecTimestamp != 0) {
+    char creation[32];
+    const std::time_t seconds = static_cast<std::time_t>(Settings.RecTimestamp);
+    std::tm utc;
+    gmtime_r(&seconds, &utc);
+    std::strftime(creation, sizeof creation, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
+    ff::av_dict_set(&output->Context->metadata, "creation_time", creation, 0);
+  }
+  for (auto pair = Settings.Metadata.rbegin(); pair != Settings.Metadata.rend(); ++pair)
+    ff::av_dict_set(&output->Context->metadata, pair->first.c_str(), pair->second.c_str(), 0);
+  Settings.Metadata.clear();
+
+  TOutputFile* created = output.get();
+  OwnedOutputs.push_back(std::move(output));
+  OutputFiles.push_back(created);
+  if (!FinishOutputFile(*created, join)) {
+    OutputFiles.pop_back();
+    OwnedOutputs.pop_back();
+    return -1;
+  }
+  return OutputFileCount();
+}
+
+void TCustomFFmpeg::DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
+                                     bool& subtitle) {
+  // Audio containers name PNG as their video codec for cover art: that is no video stream.
+  const bool defaultVideo = format->video_codec != AV_CODEC_ID_NONE && format->video_codec != AV_CODEC_ID_PNG;
+  video = Settings.VideoStreamCopy || defaultVideo || !Settings.VideoCodecName.empty();
+  audio = Settings.AudioStreamCopy || format->audio_codec != AV_CODEC_ID_NONE || !Settings.AudioCodecName.empty();
+  subtitle = Settings.SubtitleStreamCopy || format->subtitle_codec != AV_CODEC_ID_NONE ||
+             !Settings.SubtitleCodecName.empty();
+  if (!InputFiles.empty()) {
+    bool hasVideo = false, hasAudio = false, hasSubtitle = false;
+    const std::size_t inputs = firstInputOnly ? 1 : InputFiles.size();
+    for (std::size_t i = 0; i < inputs; ++i) {
+      const AVFormatContext* context = InputFiles[i]->Context;
+      for (unsigned s = 0; s < context->nb_streams; ++s) {
+        const AVMediaType type = context->streams[s]->codecpar->codec_type;
+        hasVideo |= type == AVMEDIA_TYPE_VIDEO;
+        hasAudio |= type == AVMEDIA_TYPE_AUDIO;
+        hasSubtitle |= type == AVMEDIA_TYPE_SUBTITLE;
+      }
+    }
+    video &= hasVideo;
+    audio &= hasAudio;
+    subtitle &= hasSubtitle;
+  }
+  video &= !Settings.VideoDisable;
+  audio &= !Settings.AudioDisable;
+  subtitle &= !Settings.SubtitleDisable;
+}
+
+// Opens the file and fixes the muxer's timing; in join mode repeats the output
+// once per further input.
+bool TCustomFFmpeg::FinishOutputFile(TOutputFile& output, bool join) {
+  AVFormatContext* context = output.Context;
+  const std::string name = WideUrlToName(output.Url);
+  output.FormatOptions = LibraryOptions.PrivateFormatOptions();
+  if (NeedsNumberedNames(context->oformat, output.FormatOptions) && !ff::av_filename_number_test(context->url)) {
+    LastErrorMessage = ErrorText(name, AVERROR(EDOM));
+    return false;
+  }
+  if (!(context->oformat->flags & AVFMT_NOFILE)) {
+    if (const int code = OpenUrl(output.Url, uaWrite, context->pb); code < 0) {
+      LastErrorMessage = ErrorText(name, code);
+      return false;
+    }
+  }
+  context->max_delay = static_cast<int>(Settings.MuxMaxDelay * 1000000 + 0.5f);
+  context->flags |= AVFMT_FLAG_NONBLOCK;
+  ApplyLibraryOptions(context, LibraryOptions.FormatContextDefaults(), ofEncoding);
+  ff::av_dict_set_int(&output.FormatOptions, "preload", static_cast<std::int64_t>(Settings.MuxPreload * 1000000 + 0.5f),
+                      AV_DICT_DONT_OVERWRITE);
+  if (Settings.LoopOutput != -1) ff::av_dict_set_int(&output.FormatOptions, "loop", Settings.LoopOutput, 0);
+  StreamIdMap.fill(0);
+
+  if (join && InputFiles.size() > 1) {
+    JoinMode = true;
+    std::int64_t sum = 0;
+    for (const auto& input : InputFiles)
+      if (input->Context->duration != AV_NOPTS_VALUE && input->Context->duration > 0) sum += input->Context->duration;
+    TotalDuration = sum > 0 ? sum : -1;
+    for (std::size_t i = 1; i < InputFiles.size(); ++i) OutputFiles.push_back(&output);
+  }
+  return true;
+}
+
+TOutputStreamSetup& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
+                                                   TBsfChain& chain) {
+  AVFormatContext* context = output.Context;
+  const unsigned index = context->nb_streams;
+  AVStream* stream = ff::avformat_new_stream(context, nullptr);
+  if (!stream) throw FFmpegException("Could not alloc stream");
+  if (index < MaxStreams && StreamIdMap[index]) stream->id = StreamIdMap[index];
+  auto setup = std::make_unique<TOutputStreamSetup>();
+  setup->Stream = stream;
+  setup->Encoder = ff::avcodec_alloc_context3(codec);
+  if (!setup->Encoder) throw FFmpegException("avcodec_alloc_context failed");
+  setup->Encoder->codec_type = type;
+  setup->Encoder->thread_count = Settings.ThreadCount;
+  setup->BsfChain = std::move(chain);
+  chain.clear();
+  setup->CodecOptions = LibraryOptions.PrivateCodecOptions(type);
+  output.Streams.push_back(std::move(setup));
+  return *output.Streams.back();
+}
+
+// The encoder of a new stream: by its name (then consumed), or the format's default.
+const AVCodec* TCustomFFmpeg::ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type) {
+  if (!name.empty()) {
+    name = TranslateEncoderName(name);
+    AVCodecID id;
+    if (!FindCodec(name, type, true, LibraryOptions.CodecDefaults(type)->strict_std_compliance, id)) {
+      name.clear();
+      throw FFmpegException(LastErrorMessage);
+    }
+    return ff::avcodec_find_encoder_by_name(name.c_str());
+  }
+  const AVCodecID id = ff::av_guess_codec(output.Context->oformat, nullptr, output.Context->url, nullptr, type);
+  return ff::avcodec_find_encoder(id);
+}
+
+void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
+  const bool copy = Settings.VideoStreamCopy != 0;
+  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, Settings.VideoCodecName, AVMEDIA_TYPE_VIDEO);
+  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_VIDEO, Settings.VideoBsfChain);
+  if (!copy && !Settings.VideoCodecName.empty()) stream.Codec = codec;
+  AVCodecContext* encoder = stream.Encoder;
+  if (Settings.VideoCodecTag) encoder->codec_tag = Settings.VideoCodecTag;
+  AVCodecContext* defaults = LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO);
+  if ((Settings.VideoGlobalHeader & 1) ||
+      (Settings.VideoGlobalHeader == 0 && (output.Context->oformat->flags & AVFMT_GLOBALHEADER))) {
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    defaults->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+  if (Settings.VideoGlobalHeader & 2) {
+    encoder->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
+    defaults->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
+  }
+  if (copy) {
+    stream.StreamCopy = true;
+    encoder->sample_aspect_ratio = stream.Stream->sample_aspect_ratio =
+        SampleAspect(Settings.FrameAspectRatio, Settings.FrameWidth, Settings.FrameHeight);
+  } else {
+    if (codec) encoder->codec_id = codec->id;
+    SetVideoEncoding(output, stream, codec);
+  }
+  SetLanguage(stream.Stream, Settings.VideoLanguage);
+  Settings.VideoDisable = false;
+  Settings.VideoCodecName.clear();
+  Settings.VideoStreamCopy = 0;
+  Settings.FramePixFmt = -1;
+}
+
+void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec) {
+  AVCodecContext* encoder = stream.Encoder;
+  if (encoder->codec_id == AV_CODEC_ID_NONE)
+    encoder->codec_id = ff::av_guess_codec(output.Context->oformat, nullptr, output.Context->url, nullptr,
+                                           AVMEDIA_TYPE_VIDEO);
+  ApplyLibraryOptions(encoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO), ofVideo | ofEncoding);
+
+  AVRational fps = Settings.FrameRate.num ? Settings.FrameRate : AVRational{25, 1};
+  if (codec && codec->supported_framerates && !Settings.ForceFps)
+    fps = codec->supported_framerates[ff::av_find_nearest_q_idx(fps, codec->supported_framerates)];
+  encoder->time_base = AVRational{fps.den, fps.num};
+  encoder->framerate = fps;
+  encoder->width = Settings.FrameWidth;
+  encoder->height = Settings.FrameHeight;
+  encoder->sample_aspect_ratio = stream.Stream->sample_aspect_ratio =
+      SampleAspect(Settings.FrameAspectRatio, encoder->width, encoder->height);
+  encoder->pix_fmt = static_cast<AVPixelFormat>(Settings.FramePixFmt);
+  const bool keepMjpeg = encoder->codec_id == AV_CODEC_ID_MJPEG && encoder->strict_std_compliance < 0 &&
+                         (encoder->pix_fmt == AV_PIX_FMT_YUV420P || encoder->pix_fmt == AV_PIX_FMT_YUV422P);
+  if (codec && codec->pix_fmts && !keepMjpeg && !Lists(codec->pix_fmts, encoder->pix_fmt, AV_PIX_FMT_NONE))
+    encoder->pix_fmt = codec->pix_fmts[0];
+
+  if (Settings.IntraOnly) encoder->gop_size = 0;
+  if (Settings.VideoQScale != 0 || Settings.SameQuality) {
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    stream.Quality = FF_QP2LAMBDA * Settings.VideoQScale;
+    encoder->global_quality = static_cast<int>(stream.Quality + 0.5f);
+  }
+  const auto copyMatrix = [](const std::optional<TQuantMatrix>& matrix, std::uint16_t*& target) {
+    if (!matrix) return;
+    target = static_cast<std::uint16_t*>(ff::av_malloc(sizeof(TQuantMatrix)));
+    if (!target) throw FFmpegException("av_malloc fail");
+    std::copy(matrix->begin(), matrix->end(), target);
+  };
+  copyMatrix(Settings.IntraMatrix, encoder->intra_matrix);
+  copyMatrix(Settings.InterMatrix, encoder->inter_matrix);
+  if (!Settings.VideoRcOverride.empty()) SetRateControlOverride(encoder);
+  if (encoder->rc_initial_buffer_occupancy == 0) encoder->rc_initial_buffer_occupancy = encoder->rc_buffer_size * 3 / 4;
+  encoder->intra_dc_precision = Settings.IntraDcPrecision - 8;
+  if (Settings.DoPsnr) encoder->flags |= AV_CODEC_FLAG_PSNR;
+  if (Settings.DoPass == 1) encoder->flags |= AV_CODEC_FLAG_PASS1;
+  if (Settings.DoPass == 2) encoder->flags |= AV_CODEC_FLAG_PASS2;
+}
+
+// "start,end,q/start,end,q/...": q > 0 is a quantiser, otherwise -q percent of the quality.
+void TCustomFFmpeg::SetRateControlOverride(AVCodecContext* encoder) {
+  std::vector<RcOverride> overrides;
+  const std::string& text = Settings.VideoRcOverride;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    int first, last, q;
+    if (std::sscanf(text.substr(start, end - start).c_str(), "%d,%d,%d", &first, &last, &q) != 3) {
+      Settings.VideoCodecName.clear();
+      throw FFmpegException("error parsing rc_override");
+    }
+    RcOverride entry{};
+    entry.start_frame = first;
+    entry.end_frame = last;
+    entry.qscale = q > 0 ? q : 0;
+    entry.quality_factor = q > 0 ? 1.0f : -q / 100.0f;
+    overrides.push_back(entry);
+    start = end + 1;
+  }
+  encoder->rc_override = static_cast<RcOverride*>(ff::av_malloc(sizeof(RcOverride) * overrides.size()));
+  if (!encoder->rc_override) throw FFmpegException("av_malloc fail");
+  std::copy(overrides.begin(), overrides.end(), encoder->rc_override);
+  encoder->rc_override_count = static_cast<int>(overrides.size());
+}
+
+void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
+  const bool copy = Settings.AudioStreamCopy != 0;
+  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, Settings.AudioCodecName, AVMEDIA_TYPE_AUDIO);
+  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_AUDIO, Settings.AudioBsfChain);
+  if (!copy && !Settings.AudioCodecName.empty()) stream.Codec = codec;
+  AVCodecContext* encoder = stream.Encoder;
+  if (Settings.AudioCodecTag) encoder->codec_tag = Settings.AudioCodecTag;
+  if (output.Context->oformat->flags & AVFMT_GLOBALHEADER) {
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO)->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+  if (copy) {
+    stream.StreamCopy = true;
+    ff::av_channel_layout_default(&encoder->ch_layout, Settings.AudioChannels);
+    encoder->sample_rate = Settings.AudioSampleRate;
+  } else {
+    encoder->codec_id = codec ? codec->id
+                              : ff::av_guess_codec(output.Context->oformat, nullptr, output.Context->url, nullptr,
+                                                   AVMEDIA_TYPE_AUDIO);
+    SetAudioEncoding(stream, codec);
+  }
+  encoder->time_base = AVRational{1, encoder->sample_rate};
+  SetLanguage(stream.Stream, Settings.AudioLanguage);
+  Settings.AudioDisable = false;
+  Settings.AudioCodecName.clear();
+  Settings.AudioStreamCopy = 0;
+}
+
+void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec) {
+  AVCodecContext* encoder = stream.Encoder;
+  ApplyLibraryOptions(encoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO), ofAudio | ofEncoding);
+  if (Settings.AudioQScale > kNoAudioQScale) {
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    stream.Quality = FF_QP2LAMBDA * Settings.AudioQScale;
+    encoder->global_quality = static_cast<int>(stream.Quality + 0.5f);
+  }
+  const std::uint64_t mask = static_cast<std::uint64_t>(Settings.AudioChannelLayout);
+  ff::av_channel_layout_uninit(&encoder->ch_layout);
+  if (mask && __builtin_popcountll(mask) == Settings.AudioChannels)
+    ff::av_channel_layout_from_mask(&encoder->ch_layout, mask);
+  else
+    ff::av_channel_layout_default(&encoder->ch_layout, Settings.AudioChannels);
+  encoder->sample_rate = Settings.AudioSampleRate;
+  encoder->sample_fmt = static_cast<AVSampleFormat>(Settings.AudioSampleFmt);
+  if (codec && codec->sample_fmts && !Lists(codec->sample_fmts, encoder->sample_fmt, AV_SAMPLE_FMT_NONE))
+    encoder->sample_fmt = codec->sample_fmts[0];
+  if (codec && codec->supported_samplerates) {
+    encoder->sample_rate = ClosestSampleRate(codec->supported_samplerates, Settings.AudioSampleRate);
+    if (encoder->sample_rate != Settings.AudioSampleRate)
+      GetLogger().LogFmt(this, llWarning, "Requested sampling rate unsupported using closest supported (%d)",
+                         encoder->sample_rate);
+  }
+}
+
+void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
+  const bool copy = Settings.SubtitleStreamCopy != 0;
+  const AVCodec* codec = nullptr;
+  if (!copy && !Settings.SubtitleCodecName.empty()) {
+    AVCodecID id;
+    if (!FindCodec(Settings.SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true,
+                   LibraryOptions.CodecDefaults(AVMEDIA_TYPE_SUBTITLE)->strict_std_compliance, id))
+      throw FFmpegException(LastErrorMessage);
+    codec = ff::avcodec_find_encoder_by_name(Settings.SubtitleCodecName.c_str());
+  }
+  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_SUBTITLE, Settings.SubtitleBsfChain);
+  stream.Codec = codec;
+  if (Settings.SubtitleCodecTag) stream.Encoder->codec_tag = Settings.SubtitleCodecTag;
+  if (copy)
+    stream.StreamCopy = true;
+  else
+    ApplyLibraryOptions(stream.Encoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_SUBTITLE), ofSubtitle | ofEncoding);
+  SetLanguage(stream.Stream, Settings.SubtitleLanguage);
+  Settings.SubtitleDisable = false;
+  Settings.SubtitleCodecName.clear();
+  Settings.SubtitleStreamCopy = 0;
+}
+
+}  // namespace quib

@@ -1,0 +1,216 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/OptionList.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MediaFactory.h"
+
+namespace quib {
+namespace {
+
+class OptionsTest : public testing::Test {
+protected:
+  void SetUp() override { Job.InitContext(); }
+
+  // The message of what applying the options in order raises, or "" when nothing does.
+  std::string Refusal(const std::vector<std::pair<std::string, std::string>>& options) {
+    try {
+      for (const auto& [name, value] : options) Job.ParseOption(name, value);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  std::int64_t VideoDefault(const char* name) {
+    std::int64_t value = 0;
+    ff::av_opt_get_int(Job.LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO), name, 0, &value);
+    return value;
+  }
+
+  TFFmpeg Job;
+};
+
+TEST_F(OptionsTest, RefusalsCarryTheirMessages) {
+  std::string matrix63;
+  for (int i = 0; i < 63; ++i) matrix63 += (i ? "," : "") + std::to_string(i + 1);
+  const std::string presetFile = test::TempDir() + "bad.ffpreset";
+  std::ofstream(presetFile) << "g=12\nno equals here\n";
+  const std::string unknownKeyFile = test::TempDir() + "unknown.ffpreset";
+  std::ofstream(unknownKeyFile) << "nosuchoption=1\n";
+
+  const struct {
+    std::vector<std::pair<std::string, std::string>> Options;
+    std::string Message;
+  } kCases[] = {
+      {{{"r", "fast"}}, "Incorrect frame rate"},
+      {{{"s", "big"}}, "Incorrect frame size"},
+      {{{"aspect", "0"}}, "Incorrect aspect ratio specification."},
+      {{{"aspect", "4:0"}}, "Incorrect aspect ratio specification."},
+      {{{"pix_fmt", "yuv999"}}, "Unknown pixel format requested: yuv999"},
+      {{{"qscale", "0"}}, "qscale must be > 0.0 and <= 255"},
+      {{{"qscale", "256"}}, "qscale must be > 0.0 and <= 255"},
+      {{{"padtop", "8"}}, "Please use vfilters=pad"},
+      {{{"padcolor", "000000"}}, "Please use vfilters=pad"},
+      {{{"croptop", "8"}},
+       "Vertical crop dimensions are outside the range of the original image.\n"
+       "Remember to crop first and scale second."},
+      {{{"s", "320x240"}, {"cropleft", "320"}},
+       "Horizontal crop dimensions are outside the range of the original image.\n"
+       "Remember to crop first and scale second."},
+      {{{"pass", "3"}}, "pass number can be only 1 or 2"},
+      {{{"intra_matrix", matrix63}}, "Syntax error in matrix \"" + matrix63 + "\" at coeff 62"},
+      {{{"itsscale", "20:0.5"}}, "stream index over MAX_STREAMS(20)"},
+      {{{"streamid", "1:"}}, "Invalid value \"1:\" for option \"streamid\", required syntax is \"index:value\""},
+      {{{"streamid", "5"}}, "Invalid value \"5\" for option \"streamid\", required syntax is \"index:value\""},
+      {{{"metadata", "title"}}, "Missing ="},
+      {{{"vbsf", " nosuch_filter "}}, "Unknown bitstream filter nosuch_filter"},
+      {{{"t", "soon"}}, "Invalid duration specification for t: soon"},
+      {{{"timestamp", "yesterday"}}, "Invalid date specification for timestamp: yesterday"},
+      {{{"threads", "4"}}, "TODO: option - threads"},
+      {{{"vtag", "xvi"}}, "video tag parameter must be 4 chars"},
+      {{{"atag", "mp4a5"}}, "audio tag parameter must be 4 chars"},
+      {{{"stag", "t"}}, "subtitle tag parameter must be 4 chars"},
+      {{{"newvideo", ""}}, "At least one output file must be specified"},
+      {{{"target", "vcd"}}, "frame_rate is invalid."},
+      {{{"r", "25"}, {"target", "laserdisc"}}, "Unknown target type"},
+      {{{"fpre", "/nonexistent/x.ffpreset"}}, "Preset \"/nonexistent/x.ffpreset\" not found"},
+      {{{"fpre", presetFile}}, presetFile + ": Invalid syntax: \"no equals here\""},
+      {{{"fpre", unknownKeyFile}},
+       unknownKeyFile + ": Invalid option or argument: \"nosuchoption=1\", parsed as \"nosuchoption\" = \"1\""},
+      {{{"v", "loud"}}, "'loud' is not a valid integer value"},
+      {{{"muxdelay", "0,5"}}, "'0,5' is not a valid floating point value"},
+  };
+  for (const auto& row : kCases) {
+    Job.InitContext();
+    EXPECT_EQ(Refusal(row.Options), row.Message) << row.Options[0].first;
+  }
+}
+
+TEST_F(OptionsTest, OptionListsSplitLinesAndCrlfAndRouteCodecs) {
+  EXPECT_EQ(SplitOptionList("  VCodec=mpeg4\r\nb=800000<CRLF>an\n\nx=a=b  "),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"vcodec", "mpeg4"}, {"b", "800000"}, {"an", ""}, {"x", "a=b"}}));
+  Job.ParseOptions("vcodec=mpeg4\nb=800000", false);
+  EXPECT_EQ(Job.Settings.VideoCodecName, "");
+  EXPECT_EQ(VideoDefault("b"), 800000);
+  Job.ParseOptions("vcodec=mpeg4<CRLF>b=900000<CRLF>vf=scale=2:2<CRLF>vpre=hq", true);
+  EXPECT_EQ(Job.Settings.VideoCodecName, "mpeg4");
+  EXPECT_EQ(VideoDefault("b"), 900000);
+  EXPECT_EQ(Job.Settings.VideoFilters, "");
+}
+
+TEST_F(OptionsTest, ValuesLandInTheirSettings) {
+  Job.ParseOptions("an", true);
+  EXPECT_TRUE(Job.Settings.AudioDisable);
+  Job.ParseOption("an", "0");
+  EXPECT_FALSE(Job.Settings.AudioDisable);
+
+  Job.ParseOption("qscale", "255");
+  EXPECT_EQ(Job.Settings.VideoQScale, 255);
+  Job.ParseOption("itsscale", "1:0.5");
+  EXPECT_EQ(Job.NextInputTsScale[1], 0.5);
+  Job.ParseOption("ss", "00:01:02.5");
+  EXPECT_EQ(Job.Settings.StartTime, 62500000);
+  Job.ParseOption("t", "90");
+  EXPECT_EQ(Job.Settings.RecordingTime, 90000000);
+  EXPECT_EQ(Job.TotalDuration, 90000000);
+  Job.ParseOption("vtag", "XVID");
+  EXPECT_EQ(Job.Settings.VideoCodecTag, MKTAG('X', 'V', 'I', 'D'));
+  Job.ParseOption("vcodec", "copy");
+  Job.ParseOption("vcodec", "mpeg4");
+  EXPECT_EQ(Job.Settings.VideoStreamCopy, 1);
+  EXPECT_EQ(Job.Settings.VideoCodecName, "mpeg4");
+  Job.ParseOption("ar", "0");
+  Job.ParseOption("ac", "-1");
+  EXPECT_EQ(Job.Settings.AudioSampleRate, 44100);
+  EXPECT_EQ(Job.Settings.AudioChannels, 2);
+  Job.ParseOption("metadata", "title=a=b");
+  ASSERT_EQ(Job.Settings.Metadata.size(), 1u);
+  EXPECT_EQ(Job.Settings.Metadata[0], (std::pair<std::string, std::string>{"title", "a=b"}));
+  Job.ParseOption("streamid", "3:17");
+  EXPECT_EQ(Job.StreamIdMap[3], 17);
+  Job.ParseOption("vbsf", "h264_mp4toannexb");
+  ASSERT_EQ(Job.Settings.VideoBsfChain.size(), 1u);
+  Job.ParseOption("f", "pgmyuv");
+  EXPECT_TRUE(Job.Settings.PgmyuvCompat);
+  EXPECT_EQ(Job.Settings.FormatName, "image2");
+
+  std::string matrix;
+  for (int i = 0; i < 64; ++i) matrix += (i ? "," : "") + std::to_string(i + 8);
+  Job.ParseOption("inter_matrix", matrix);
+  ASSERT_TRUE(Job.Settings.InterMatrix);
+  EXPECT_EQ((*Job.Settings.InterMatrix)[0], 8);
+  EXPECT_EQ((*Job.Settings.InterMatrix)[63], 71);
+}
+
+TEST_F(OptionsTest, StreamAndMetaDataMaps) {
+  Job.ParseOption("map", "0:1");
+  Job.ParseOption("map", "0.1:1.0");
+  Job.ParseOption("map_meta_data", "1:0");
+  ASSERT_EQ(Job.StreamMaps.size(), 2u);
+  const TStreamMap& plain = Job.StreamMaps[0];
+  EXPECT_EQ(std::vector<int>({plain.FileIndex, plain.StreamIndex, plain.SyncFileIndex, plain.SyncStreamIndex}),
+            std::vector<int>({0, 1, 0, 1}));
+  const TStreamMap& synced = Job.StreamMaps[1];
+  EXPECT_EQ(std::vector<int>({synced.FileIndex, synced.StreamIndex, synced.SyncFileIndex, synced.SyncStreamIndex}),
+            std::vector<int>({0, 1, 1, 0}));
+  EXPECT_EQ(Job.MetaDataMaps[0].OutFile, 1);
+  EXPECT_EQ(Job.MetaDataMaps[0].InFile, 0);
+}
+
+TEST_F(OptionsTest, BitRatesGoToTheLibraryDefaultsAndWarnWhenTooLow) {
+  test::TLogCapture log;
+  Job.ParseOption("b", "500");
+  EXPECT_EQ(VideoDefault("b"), 500);
+  EXPECT_TRUE(log.Contains("WARNING: The bitrate parameter is set too low"));
+  log.Clear();
+  Job.ParseOption("ab", "64000");
+  std::int64_t audio = 0;
+  ff::av_opt_get_int(Job.LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO), "b", 0, &audio);
+  EXPECT_EQ(audio, 64000);
+  EXPECT_FALSE(log.Contains("WARNING"));
+  Job.ParseOption("vb", "700000");
+  EXPECT_EQ(VideoDefault("b"), 700000);
+}
+
+TEST_F(OptionsTest, UnknownNamesAreIgnoredAndBadLibraryValuesLogged) {
+  test::TLogCapture log;
+  const TTranscoderSettings before = Job.Settings;
+  EXPECT_NO_THROW(Job.ParseOption("no_such_option_anywhere", "1"));
+  EXPECT_EQ(Job.Settings.AudioSampleRate, before.AudioSampleRate);
+  EXPECT_TRUE(Job.LibraryOptions.OptionNames().empty());
+  EXPECT_NO_THROW(Job.ParseOption("g", "many"));
+  EXPECT_TRUE(log.Contains("Invalid value \"many\" for option \"g\""));
+  Job.ParseOption("version", "");
+  EXPECT_TRUE(log.Contains("Do nothing: option - version"));
+}
+
+TEST_F(OptionsTest, OlderOptionNamesAndValuesAreTranslated) {
+  Job.ParseOption("flags2", "+mixed_refs-wpred+dct8x8-mbtree+local_header");
+  Job.ParseOption("partitions", "+parti8x8-parti4x4+partp8x8");
+  Job.ParseOption("cqp", "0");
+  Job.ParseOption("flags", "+loop+trell");
+  EXPECT_EQ(VideoDefault("trellis"), 1);
+  EXPECT_TRUE(VideoDefault("flags2") & AV_CODEC_FLAG2_LOCAL_HEADER);
+  EXPECT_TRUE(VideoDefault("flags") & AV_CODEC_FLAG_LOOP_FILTER);
+  AVDictionary* options = Job.LibraryOptions.PrivateCodecOptions(AVMEDIA_TYPE_VIDEO);
+  const auto value = [&](const char* key) {
+    const AVDictionaryEntry* entry = ff::av_dict_get(options, key, nullptr, 0);
+    return entry ? std::string(entry->value) : std::string("<none>");
+  };
+  EXPECT_EQ(value("mixed-refs"), "1");
+  EXPECT_EQ(value("weightb"), "0");
+  EXPECT_EQ(value("8x8dct"), "1");
+  EXPECT_EQ(value("mbtree"), "0");
+  EXPECT_EQ(value("partitions"), "i8x8,p8x8");
+  EXPECT_EQ(value("qp"), "0");
+  ff::av_dict_free(&options);
+}
+
+}  // namespace
+}  // namespace quib
