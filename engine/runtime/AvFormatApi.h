@@ -20,6 +20,7 @@ extern "C" {
   X(avformat_open_input)                  \
   X(avformat_close_input)                 \
   X(avformat_find_stream_info)            \
+  X(av_find_input_format)                 \
   X(av_read_frame)                        \
   X(avio_alloc_context)                   \
   X(avio_context_free)                    \

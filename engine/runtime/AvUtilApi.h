@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/mem.h>
+#include <libavutil/parseutils.h>
 #include <libavutil/pixdesc.h>
 #include <libavutil/rational.h>
 #include <libavutil/samplefmt.h>
@@ -31,9 +32,11 @@ extern "C" {
   X(av_strdup)                  \
   X(av_strerror)                \
   X(av_reduce)                  \
+  X(av_gcd)                     \
   X(av_rescale)                 \
   X(av_rescale_q)               \
   X(av_compare_ts)              \
+  X(av_parse_time)              \
   X(av_image_get_buffer_size)   \
   X(av_image_fill_arrays)       \
   X(av_frame_alloc)             \
