@@ -36,6 +36,11 @@ void CheckLibraries() {
     if (!FFLoader().IsLoaded(library.Id)) throw EEngineError(library.Message);
 }
 
+int ReadStreamInfo(AVFormatContext* input) {
+  TCodecLockGuard guard(CodecLock());
+  return ff::avformat_find_stream_info(input, nullptr);
+}
+
 // The size the demuxer reports; 0 when it knows none.
 std::int64_t ReportedSize(const AVFormatContext* context) {
   return context->pb ? std::max<std::int64_t>(ff::avio_size(context->pb), 0) : 0;
@@ -75,8 +80,8 @@ TCustomAVProbe::~TCustomAVProbe() { ReleaseInput(); }
 bool TCustomAVProbe::LoadFile(const std::string& fileName, const std::string& formatName) {
   CheckLibraries();
   CloseFile();
-  const AVInputFormat* format = nullptr;
-  if (!formatName.empty() && !(format = ff::av_find_input_format(formatName.c_str()))) {
+  const AVInputFormat* format = formatName.empty() ? nullptr : ff::av_find_input_format(formatName.c_str());
+  if (!formatName.empty() && !format) {
     LastErrorText = Format("Unknown input format: %s", formatName.c_str());
     return false;
   }
@@ -85,12 +90,7 @@ bool TCustomAVProbe::LoadFile(const std::string& fileName, const std::string& fo
     return false;
   }
   OwnsInput = true;
-  int code;
-  {
-    TCodecLockGuard guard(CodecLock());
-    code = ff::avformat_find_stream_info(Input, nullptr);
-  }
-  if (code < 0) {
+  if (ReadStreamInfo(Input) < 0) {
     LastErrorText = Format("%s: could not find codec parameters", fileName.c_str());
     CloseFile();
     return false;

@@ -99,6 +99,7 @@ std::string StreamLines(const AVFormatContext* context, int index) {
   return line + StreamTimesText(stream) + "\r\n" + TagBlock(stream->metadata, "  ");
 }
 
+// A program's provider and name are its tags "service_provider" and "service_name".
 std::string ProgramLines(const AVFormatContext* context, const AVProgram* program, std::vector<bool>& shown) {
   auto tagOrNone = [program](const char* key) {
     const std::string value = TagValue(program->metadata, key);
