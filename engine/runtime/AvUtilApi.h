@@ -68,7 +68,8 @@ extern "C" {
   X(av_get_sample_fmt)               \
   X(av_get_sample_fmt_string)        \
   X(av_find_nearest_q_idx)           \
-  X(av_channel_layout_from_mask)
+  X(av_channel_layout_from_mask)     \
+  X(av_gcd)
 
 namespace ff {
 QUIB_AVUTIL_SYMBOLS(QUIB_DECLARE_SYMBOL)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvUtilApi.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
@@ -53,6 +54,12 @@ std::string TagText(unsigned tag) {
 std::string ErrorText(const std::string& name, int code) {
   const char* meaning = KnownErrorMeaning(code);
   return name + ": " + (meaning ? std::string(meaning) : Format("Error number %d occurred", code));
+}
+
+std::string DetailedErrorText(const std::string& name, int code) {
+  char words[AV_ERROR_MAX_STRING_SIZE] = {};
+  if (KnownErrorMeaning(code) || ff::av_strerror(code, words, sizeof words) < 0) return ErrorText(name, code);
+  return name + ": " + words;
 }
 
 std::string FormatTimestamp(std::int64_t microseconds) {

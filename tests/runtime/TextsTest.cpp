@@ -37,6 +37,13 @@ TEST(ErrorText, NamesTheMeaningOfLibraryCodes) {
   for (const auto& row : kCases) EXPECT_EQ(ErrorText("a.avi", row.Code), std::string("a.avi: ") + row.Meaning);
 }
 
+TEST(ErrorText, DetailedTextNamesCodesTheTableLacksInTheLibrarysWords) {
+  EXPECT_EQ(DetailedErrorText("a.avi", AVERROR(ENOENT)), "a.avi: No such file or directory");
+  EXPECT_EQ(DetailedErrorText("a.avi", AVERROR(EINVAL)), "a.avi: Invalid data found when processing input");
+  EXPECT_EQ(DetailedErrorText("dir", AVERROR(EISDIR)), "dir: Is a directory");
+  EXPECT_EQ(DetailedErrorText("a.avi", AVERROR(EACCES)), "a.avi: Permission denied");
+}
+
 TEST(Texts, TimestampsSizesAndMediaTypes) {
   EXPECT_EQ(FormatTimestamp(3723004000), "01:02:03.004");
   EXPECT_EQ(FormatTimestamp(0), "00:00:00.000");

@@ -189,12 +189,19 @@ void Step(TGenerator& g, const TClipSpec& spec, AVFormatContext* output, AVPacke
   WritePackets(g, output, packet);
 }
 
+void SetTags(AVDictionary*& tags, const std::map<std::string, std::string>& values) {
+  for (const auto& [name, value] : values) ff::av_dict_set(&tags, name.c_str(), value.c_str(), 0);
+}
+
 std::string SpecKey(const TClipSpec& s) {
   std::string key = Format("%s-%g-%d%dx%d-%d_%d-%s-%d-%ld-%d%d-%d-%s-%g", s.Format.c_str(), s.Seconds, s.Video,
                            s.Width, s.Height, s.FrameRate.num, s.FrameRate.den, s.VideoCodec.c_str(),
                            static_cast<int>(s.PixelFormat), s.VideoBitRate, s.Audio, s.SampleRate, s.Channels,
                            s.AudioCodec.c_str(), s.ToneHz);
-  for (const auto& [name, value] : s.Tags) key += "-" + name + "=" + value;
+  for (const auto* tags : {&s.Tags, &s.VideoTags, &s.AudioTags}) {
+    key += "|";
+    for (const auto& [name, value] : *tags) key += "-" + name + "=" + value;
+  }
   return Format("clip-%016zx", std::hash<std::string>{}(key));
 }
 
@@ -213,11 +220,13 @@ void MakeClip(const std::string& fileName, const TClipSpec& spec) {
                                            fileName.c_str()),
         "choose the container of " + fileName);
   TOutputPtr output(raw);
-  for (const auto& [name, value] : spec.Tags) ff::av_dict_set(&output->metadata, name.c_str(), value.c_str(), 0);
+  SetTags(output->metadata, spec.Tags);
 
   std::vector<TGenerator> generators;
   if (spec.Video) generators.push_back(VideoGenerator(spec, output.get()));
   if (spec.Audio) generators.push_back(AudioGenerator(spec, output.get()));
+  for (TGenerator& g : generators)
+    SetTags(g.Stream->metadata, g.Encoder->codec_type == AVMEDIA_TYPE_VIDEO ? spec.VideoTags : spec.AudioTags);
   if (!(output->oformat->flags & AVFMT_NOFILE))
     Check(OpenUrl(fileName, uaWrite, output->pb), "create " + fileName);
   Check(ff::avformat_write_header(output.get(), nullptr), "write the header");

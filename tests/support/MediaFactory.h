@@ -30,7 +30,9 @@ struct TClipSpec {
   std::string AudioCodec = "pcm_s16le";
   double ToneHz = 440.0;
 
-  std::map<std::string, std::string> Tags;  // container metadata
+  std::map<std::string, std::string> Tags;       // container metadata
+  std::map<std::string, std::string> VideoTags;  // stream metadata ("language", ...)
+  std::map<std::string, std::string> AudioTags;
 };
 
 // Writes the clip; raises std::runtime_error with the library's message.

@@ -1,0 +1,16 @@
+#include "engine/probe/StreamCodec.h"
+
+#include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvFormatApi.h"
+
+namespace quib {
+
+void TCodecContextFree::operator()(AVCodecContext* context) const { ff::avcodec_free_context(&context); }
+
+TCodecContextPtr StreamCodec(const AVStream* stream) {
+  TCodecContextPtr context(ff::avcodec_alloc_context3(nullptr));
+  if (context && ff::avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) context.reset();
+  return context;
+}
+
+}  // namespace quib
