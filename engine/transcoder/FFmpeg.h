@@ -16,6 +16,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineError.h"
 #include "engine/transcoder/LibraryOptions.h"
 #include "engine/transcoder/TranscoderSettings.h"
@@ -172,8 +173,20 @@ private:
 
 class TFFmpeg : public TCustomFFmpeg {
 public:
+  ~TFFmpeg() override;
+
   // Reads an option list (lines, or "<CRLF>" separators) through ParseOption.
   void ParseOptions(const std::string& options, bool withCodecs);
+
+  // A prober describing an opened input, made on first use; it lets go of
+  // the input before the input closes. Null for an index without an input.
+  TAVProbe* InputProbe(int index);
+
+protected:
+  void InputsClosing() override;
+
+private:
+  std::array<std::unique_ptr<TAVProbe>, MaxFiles> Probes;
 };
 
 }  // namespace quib

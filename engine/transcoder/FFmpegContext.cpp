@@ -69,6 +69,20 @@ void TCustomFFmpeg::ClearContext() {
   InputFiles.clear();
 }
 
+TFFmpeg::~TFFmpeg() { ClearContext(); }
+
+TAVProbe* TFFmpeg::InputProbe(int index) {
+  if (index < 0 || index >= InputFileCount()) return nullptr;
+  if (!Probes[index]) Probes[index] = std::make_unique<TAVProbe>();
+  if (Probes[index]->Context() != InputFiles[index]->Context) Probes[index]->AttachContext(InputFiles[index]->Context);
+  return Probes[index].get();
+}
+
+void TFFmpeg::InputsClosing() {
+  for (auto& probe : Probes)
+    if (probe) probe->CloseFile();
+}
+
 void TFFmpeg::ParseOptions(const std::string& options, bool withCodecs) {
   static const char* const kAppliedElsewhere[] = {"newvideo", "newaudio", "newsubtitle", "apre",
                                                   "vpre",     "spre",     "vfilters",    "vf"};

@@ -43,6 +43,19 @@ TEST_F(InputFileTest, StreamsSetTheFrameAndAudioSettings) {
   EXPECT_EQ(Job.InputFiles[0]->Streams.size(), 2u);
 }
 
+TEST_F(InputFileTest, ProbesDescribeInputsAndLetGoBeforeTheyClose) {
+  EXPECT_EQ(Job.InputProbe(0), nullptr);
+  ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(1), "avi")));
+  TAVProbe* probe = Job.InputProbe(0);
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->Context(), Job.InputFiles[0]->Context);
+  EXPECT_EQ(probe->StreamCount(), 2);
+  EXPECT_FALSE(probe->OwnsContext());
+  Job.ClearContext();
+  EXPECT_EQ(probe->Context(), nullptr);
+  EXPECT_EQ(probe->GetInfoText(), "");
+}
+
 TEST_F(InputFileTest, DisabledVideoIsDiscardedButStillSizesTheJob) {
   Job.ParseOption("vn", "");
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(1), "avi")));
