@@ -1,0 +1,67 @@
+#include "app/core/ColorTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/core/Rounding.h"
+
+namespace quib {
+namespace {
+
+constexpr int ContrastPivot = 170;
+
+int ClampByte(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, 255)); }
+
+double ContrastFactor(int contrast) {
+  if (contrast == 100) contrast = 99;  // 1 / cos(pi / 2) would be unbounded
+  if (contrast > 0) return 1.0 / std::cos(contrast * 0.015707963267948967);
+  return std::cos(contrast * 0.015708);
+}
+
+}  // namespace
+
+TColorTables::TColorTables(int brightness, int contrast, int saturation)
+    : FBrightness(brightness), FContrast(contrast), FSaturation(saturation) {
+  const double factor = ContrastFactor(contrast);
+  for (int i = 0; i < 256; ++i)
+    ContrastTable[i] = static_cast<std::uint8_t>(
+        ClampByte(static_cast<std::int64_t>(RoundHalfEven((i - ContrastPivot) * factor + ContrastPivot))));
+
+  for (int i = 0; i < 256; ++i) {
+    const std::int64_t n = std::int64_t{brightness} * i + 256 - brightness;
+    BrightnessTable[i] = ContrastTable[ClampByte(n / 256)];
+  }
+
+  const int sa = std::clamp(saturation, 0, MaxSaturation);
+  for (int j = 0; j < 256; ++j) SaturationWeight[j] = static_cast<std::int16_t>((j + 1) * sa / 256);
+  for (int s = 0; s < 766; ++s) {
+    SaturationBase[s] = static_cast<std::int16_t>(s / 3 - SaturationWeight[s / 3]);
+    ShiftedBase[s] = static_cast<std::int16_t>(SaturationBase[s] + LookupOffset);
+  }
+  for (int v = 0; v < static_cast<int>(ClampedBrightness.size()); ++v)
+    ClampedBrightness[v] = BrightnessTable[ClampByte(v - LookupOffset)];
+}
+
+bool TColorTables::Matches(int brightness, int contrast, int saturation) const {
+  return brightness == FBrightness && contrast == FContrast && saturation == FSaturation;
+}
+
+void TColorTables::Apply(TBgrView frame) const {
+  const std::uint8_t* lookup = ClampedBrightness.data();
+  const std::int16_t* weight = SaturationWeight.data();
+  for (int y = 0; y < frame.Height; ++y) {
+    std::uint8_t* p = frame.Row(y);
+    for (const std::uint8_t* end = p + 3 * frame.Width; p != end; p += 3) {
+      const int base = ShiftedBase[p[0] + p[1] + p[2]];
+      p[0] = lookup[base + weight[p[0]]];
+      p[1] = lookup[base + weight[p[1]]];
+      p[2] = lookup[base + weight[p[2]]];
+    }
+  }
+}
+
+void ColorPass(TBgrView frame, int brightness, int contrast, int saturation) {
+  TColorTables(brightness, contrast, saturation).Apply(frame);
+}
+
+}  // namespace quib

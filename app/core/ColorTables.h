@@ -1,0 +1,46 @@
+#pragma once
+// The colour pass: brightness, contrast and saturation as table look-ups.
+// The tables depend only on the three values, so an owner that keeps them
+// rebuilds them only when a value changes.
+
+#include <array>
+#include <cstdint>
+
+#include "app/core/BgrView.h"
+
+namespace quib {
+
+class TColorTables {
+public:
+  // brightness 0..512 (256 keeps values), contrast -100..100 (0 keeps values),
+  // saturation 0..512 (256 keeps colours; taken into that range).
+  TColorTables(int brightness, int contrast, int saturation);
+
+  bool Matches(int brightness, int contrast, int saturation) const;
+
+  // Every pixel in place.
+  void Apply(TBgrView frame) const;
+
+  // The tables of the formulas, by their names in the text:
+  std::array<std::uint8_t, 256> ContrastTable;     // T1
+  std::array<std::uint8_t, 256> BrightnessTable;   // T2
+  std::array<std::int16_t, 256> SaturationWeight;  // W
+  std::array<std::int16_t, 766> SaturationBase;    // G, by sum of the three channels
+
+private:
+  static constexpr int MaxSaturation = 512;
+  // G + W lies in -MaxSaturation .. 255 + MaxSaturation; the pixel loop looks
+  // the sum up here, shifted by MaxSaturation, so it needs no clamping.
+  static constexpr int LookupOffset = MaxSaturation;
+
+  int FBrightness;
+  int FContrast;
+  int FSaturation;
+  std::array<std::int16_t, 766> ShiftedBase;  // G + LookupOffset
+  std::array<std::uint8_t, 256 + 2 * MaxSaturation> ClampedBrightness;
+};
+
+// Builds the tables and runs them once (for a single picture).
+void ColorPass(TBgrView frame, int brightness, int contrast, int saturation);
+
+}  // namespace quib
