@@ -28,6 +28,13 @@ void ClipAxis(int destSize, int sourceSize, int offset, int& count, int& sourceS
 // x / 255 rounded to nearest, for x in 0..255 * 255.
 inline int DivideBy255(int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
+// The rows of a picture never share memory with the frame's, which lets the
+// compiler blend many bytes at once.
+void BlendRow(std::uint8_t* __restrict dest, const std::uint8_t* __restrict source, int bytes, int alpha) {
+  const int keep = 256 - alpha;
+  for (int i = 0; i < bytes; ++i) dest[i] = static_cast<std::uint8_t>((dest[i] * keep + source[i] * alpha) >> 8);
+}
+
 }  // namespace
 
 TBlendSpan BlendSpan(int destWidth, int destHeight, int sourceWidth, int sourceHeight, int x, int y) {
@@ -43,12 +50,9 @@ void Blend(TBgrView dest, TConstBgrView source, int x, int y, int alpha) {
   const TBlendSpan span = BlendSpan(dest.Width, dest.Height, source.Width, source.Height, x, y);
   if (span.Empty()) return;
   const int a = BlendAlpha(alpha);
-  const int keep = 256 - a;
   for (int r = 0; r < span.Rows; ++r) {
-    const std::uint8_t* s = source.Row(span.SourceY + r) + 3 * span.SourceX;
-    std::uint8_t* d = dest.Row(span.DestY + r) + 3 * span.DestX;
-    for (std::uint8_t* end = d + 3 * span.Columns; d != end; ++d, ++s)
-      *d = static_cast<std::uint8_t>((*d * keep + *s * a) >> 8);
+    BlendRow(dest.Row(span.DestY + r) + 3 * span.DestX, source.Row(span.SourceY + r) + 3 * span.SourceX,
+             3 * span.Columns, a);
   }
 }
 
@@ -68,7 +72,7 @@ void BlendLayer(TBgrView dest, const QImage& layer, int x, int y, int alpha) {
       const int under = 255 - cover;
       const int over[3] = {qBlue(*s), qGreen(*s), qRed(*s)};
       for (int c = 0; c < 3; ++c) {
-        const int laid = over[c] + DivideBy255(d[c] * under);
+        const int laid = under == 0 ? over[c] : over[c] + DivideBy255(d[c] * under);
         d[c] = static_cast<std::uint8_t>((d[c] * keep + laid * a) >> 8);
       }
     }

@@ -34,12 +34,12 @@ TColorTables::TColorTables(int brightness, int contrast, int saturation)
 
   const int sa = std::clamp(saturation, 0, MaxSaturation);
   for (int j = 0; j < 256; ++j) SaturationWeight[j] = static_cast<std::int16_t>((j + 1) * sa / 256);
-  for (int s = 0; s < 766; ++s) {
-    SaturationBase[s] = static_cast<std::int16_t>(s / 3 - SaturationWeight[s / 3]);
-    ShiftedBase[s] = static_cast<std::int16_t>(SaturationBase[s] + LookupOffset);
-  }
-  for (int v = 0; v < static_cast<int>(ClampedBrightness.size()); ++v)
-    ClampedBrightness[v] = BrightnessTable[ClampByte(v - LookupOffset)];
+  for (int s = 0; s < 766; ++s) SaturationBase[s] = static_cast<std::int16_t>(s / 3 - SaturationWeight[s / 3]);
+
+  PixelTable.resize(766 * 256);
+  for (int s = 0; s < 766; ++s)
+    for (int p = 0; p < 256; ++p)
+      PixelTable[s * 256 + p] = BrightnessTable[ClampByte(SaturationBase[s] + SaturationWeight[p])];
 }
 
 bool TColorTables::Matches(int brightness, int contrast, int saturation) const {
@@ -47,15 +47,13 @@ bool TColorTables::Matches(int brightness, int contrast, int saturation) const {
 }
 
 void TColorTables::Apply(TBgrView frame) const {
-  const std::uint8_t* lookup = ClampedBrightness.data();
-  const std::int16_t* weight = SaturationWeight.data();
   for (int y = 0; y < frame.Height; ++y) {
     std::uint8_t* p = frame.Row(y);
     for (const std::uint8_t* end = p + 3 * frame.Width; p != end; p += 3) {
-      const int base = ShiftedBase[p[0] + p[1] + p[2]];
-      p[0] = lookup[base + weight[p[0]]];
-      p[1] = lookup[base + weight[p[1]]];
-      p[2] = lookup[base + weight[p[2]]];
+      const std::uint8_t* row = PixelTable.data() + (p[0] + p[1] + p[2]) * 256;
+      p[0] = row[p[0]];
+      p[1] = row[p[1]];
+      p[2] = row[p[2]];
     }
   }
 }

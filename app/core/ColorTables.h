@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "app/core/BgrView.h"
 
@@ -29,15 +30,13 @@ public:
 
 private:
   static constexpr int MaxSaturation = 512;
-  // G + W lies in -MaxSaturation .. 255 + MaxSaturation; the pixel loop looks
-  // the sum up here, shifted by MaxSaturation, so it needs no clamping.
-  static constexpr int LookupOffset = MaxSaturation;
 
   int FBrightness;
   int FContrast;
   int FSaturation;
-  std::array<std::int16_t, 766> ShiftedBase;  // G + LookupOffset
-  std::array<std::uint8_t, 256 + 2 * MaxSaturation> ClampedBrightness;
+  // The result for every channel value p of a pixel whose channels sum to s,
+  // at [s * 256 + p]: the pixel loop needs three look-ups in one row.
+  std::vector<std::uint8_t> PixelTable;
 };
 
 // Builds the tables and runs them once (for a single picture).
