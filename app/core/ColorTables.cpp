@@ -24,22 +24,22 @@ TColorTables::TColorTables(int brightness, int contrast, int saturation)
     : FBrightness(brightness), FContrast(contrast), FSaturation(saturation) {
   const double factor = ContrastFactor(contrast);
   for (int i = 0; i < 256; ++i)
-    ContrastTable[i] = static_cast<std::uint8_t>(
+    FContrastTable[i] = static_cast<std::uint8_t>(
         ClampByte(static_cast<std::int64_t>(RoundHalfEven((i - ContrastPivot) * factor + ContrastPivot))));
 
   for (int i = 0; i < 256; ++i) {
     const std::int64_t n = std::int64_t{brightness} * i + 256 - brightness;
-    BrightnessTable[i] = ContrastTable[ClampByte(n / 256)];
+    FBrightnessTable[i] = FContrastTable[ClampByte(n / 256)];
   }
 
   const int sa = std::clamp(saturation, 0, MaxSaturation);
-  for (int j = 0; j < 256; ++j) SaturationWeight[j] = static_cast<std::int16_t>((j + 1) * sa / 256);
-  for (int s = 0; s < 766; ++s) SaturationBase[s] = static_cast<std::int16_t>(s / 3 - SaturationWeight[s / 3]);
+  for (int j = 0; j < 256; ++j) FSaturationWeight[j] = static_cast<std::int16_t>((j + 1) * sa / 256);
+  for (int s = 0; s < 766; ++s) FSaturationBase[s] = static_cast<std::int16_t>(s / 3 - FSaturationWeight[s / 3]);
 
-  PixelTable.resize(766 * 256);
+  FPixelTable.resize(766 * 256);
   for (int s = 0; s < 766; ++s)
     for (int p = 0; p < 256; ++p)
-      PixelTable[s * 256 + p] = BrightnessTable[ClampByte(SaturationBase[s] + SaturationWeight[p])];
+      FPixelTable[s * 256 + p] = FBrightnessTable[ClampByte(FSaturationBase[s] + FSaturationWeight[p])];
 }
 
 bool TColorTables::Matches(int brightness, int contrast, int saturation) const {
@@ -50,7 +50,7 @@ void TColorTables::Apply(TBgrView frame) const {
   for (int y = 0; y < frame.Height; ++y) {
     std::uint8_t* p = frame.Row(y);
     for (const std::uint8_t* end = p + 3 * frame.Width; p != end; p += 3) {
-      const std::uint8_t* row = PixelTable.data() + (p[0] + p[1] + p[2]) * 256;
+      const std::uint8_t* row = FPixelTable.data() + (p[0] + p[1] + p[2]) * 256;
       p[0] = row[p[0]];
       p[1] = row[p[1]];
       p[2] = row[p[2]];

@@ -22,11 +22,12 @@ public:
   // Every pixel in place.
   void Apply(TBgrView frame) const;
 
-  // The tables of the formulas, by their names in the text:
-  std::array<std::uint8_t, 256> ContrastTable;     // T1
-  std::array<std::uint8_t, 256> BrightnessTable;   // T2
-  std::array<std::int16_t, 256> SaturationWeight;  // W
-  std::array<std::int16_t, 766> SaturationBase;    // G, by sum of the three channels
+  // The steps the pixel table is made of.
+  const std::array<std::uint8_t, 256>& ContrastTable() const { return FContrastTable; }
+  const std::array<std::uint8_t, 256>& BrightnessTable() const { return FBrightnessTable; }  // after contrast
+  const std::array<std::int16_t, 256>& SaturationWeight() const { return FSaturationWeight; }
+  // By the sum of a pixel's three channels.
+  const std::array<std::int16_t, 766>& SaturationBase() const { return FSaturationBase; }
 
 private:
   static constexpr int MaxSaturation = 512;
@@ -34,9 +35,13 @@ private:
   int FBrightness;
   int FContrast;
   int FSaturation;
+  std::array<std::uint8_t, 256> FContrastTable;
+  std::array<std::uint8_t, 256> FBrightnessTable;
+  std::array<std::int16_t, 256> FSaturationWeight;
+  std::array<std::int16_t, 766> FSaturationBase;
   // The result for every channel value p of a pixel whose channels sum to s,
   // at [s * 256 + p]: the pixel loop needs three look-ups in one row.
-  std::vector<std::uint8_t> PixelTable;
+  std::vector<std::uint8_t> FPixelTable;
 };
 
 // Builds the tables and runs them once (for a single picture).

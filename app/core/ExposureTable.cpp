@@ -20,14 +20,14 @@ TExposureTable::TExposureTable(double exposure) : FExposure(exposure) {
     const auto k = static_cast<std::int64_t>(std::clamp(RoundHalfEven(256.0 * (1.0 - std::exp(v))), -KLimit, KLimit));
     const std::int64_t amount = std::llabs(k) * (255 - i) / 256;
     const std::int64_t value = exposure >= 0 ? i + amount : i - amount;
-    Values[i] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
+    FValues[i] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
   }
 }
 
 void TExposureTable::Apply(TBgrView frame) const {
   for (int y = 0; y < frame.Height; ++y) {
     std::uint8_t* p = frame.Row(y);
-    for (std::uint8_t* end = p + 3 * frame.Width; p != end; ++p) *p = Values[*p];
+    for (std::uint8_t* end = p + 3 * frame.Width; p != end; ++p) *p = FValues[*p];
   }
 }
 

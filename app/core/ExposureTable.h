@@ -18,10 +18,11 @@ public:
 
   void Apply(TBgrView frame) const;
 
-  std::array<std::uint8_t, 256> Values;
+  const std::array<std::uint8_t, 256>& Values() const { return FValues; }
 
 private:
   double FExposure;
+  std::array<std::uint8_t, 256> FValues;
 };
 
 // Builds the table and runs it once (for a single picture).

@@ -26,9 +26,7 @@ QImage LoadBmpPicture(const std::string& fileName) {
 
 const QImage& TPictureFileCache::Picture(const std::string& fileName) {
   const TStamp stamp = StampOf(fileName);
-  if (fileName != FFileName || !(stamp == FStamp) || FPicture.isNull()) {
-    FPicture = QImage();
-    FFileName.clear();
+  if (fileName != FFileName || !(stamp == FStamp)) {
     FPicture = LoadBmpPicture(fileName);
     FFileName = fileName;
     FStamp = stamp;

@@ -55,12 +55,12 @@ TEST_P(ColorTablesTest, TablesFollowTheFormulas) {
   const auto [br, ct, sa] = GetParam();
   const TColorTables tables(br, ct, sa);
   for (int i = 0; i < 256; ++i) {
-    EXPECT_EQ(tables.ContrastTable[i], ReferenceContrast(ct, i)) << "T1 at " << i;
-    EXPECT_EQ(tables.BrightnessTable[i], ReferenceBrightness(br, ct, i)) << "T2 at " << i;
-    EXPECT_EQ(tables.SaturationWeight[i], ReferenceWeight(sa, i)) << "W at " << i;
+    EXPECT_EQ(tables.ContrastTable()[i], ReferenceContrast(ct, i)) << "T1 at " << i;
+    EXPECT_EQ(tables.BrightnessTable()[i], ReferenceBrightness(br, ct, i)) << "T2 at " << i;
+    EXPECT_EQ(tables.SaturationWeight()[i], ReferenceWeight(sa, i)) << "W at " << i;
   }
   for (int s = 0; s < 766; ++s)
-    EXPECT_EQ(tables.SaturationBase[s], s / 3 - ReferenceWeight(sa, s / 3)) << "G at " << s;
+    EXPECT_EQ(tables.SaturationBase()[s], s / 3 - ReferenceWeight(sa, s / 3)) << "G at " << s;
 }
 
 TEST_P(ColorTablesTest, PassLooksEveryChannelUpThroughTheTables) {
@@ -74,7 +74,8 @@ TEST_P(ColorTablesTest, PassLooksEveryChannelUpThroughTheTables) {
     for (int x = 0; x < frame.Width() * 3; ++x) {
       const std::uint8_t* old = &before[y * frame.Stride() + x / 3 * 3];
       const int s = old[0] + old[1] + old[2];
-      const int expected = tables.BrightnessTable[Clamp(tables.SaturationBase[s] + tables.SaturationWeight[old[x % 3]])];
+      const int expected =
+          tables.BrightnessTable()[Clamp(tables.SaturationBase()[s] + tables.SaturationWeight()[old[x % 3]])];
       ASSERT_EQ(frame.ScanLine(y)[x], expected) << "byte " << x << " of row " << y;
     }
   for (int y = 0; y < frame.Height(); ++y)
@@ -91,23 +92,24 @@ INSTANTIATE_TEST_SUITE_P(Values, ColorTablesTest,
                                          TColorCase{256, 50, 256}, TColorCase{256, -50, 256}));
 
 TEST(ColorTables, KnownValues) {
-  EXPECT_EQ(TColorTables(255, 0, 256).BrightnessTable[255], 254);  // 255 darkens very slightly
-  EXPECT_EQ(TColorTables(512, 0, 256).BrightnessTable[100], 199);  // 512 roughly doubles
-  EXPECT_EQ(TColorTables(512, 0, 256).BrightnessTable[200], 255);
-  EXPECT_EQ(TColorTables(0, 0, 256).BrightnessTable[200], 1);
-  EXPECT_EQ(TColorTables(256, 50, 256).ContrastTable[200], 212);  // pivot 170, factor sqrt 2
-  EXPECT_EQ(TColorTables(256, 50, 256).ContrastTable[0], 0);
-  EXPECT_EQ(TColorTables(256, -50, 256).ContrastTable[0], 50);
-  EXPECT_EQ(TColorTables(256, -50, 256).ContrastTable[255], 230);
-  EXPECT_EQ(TColorTables(256, 0, 300).SaturationBase[765], 255 - 300);
+  EXPECT_EQ(TColorTables(255, 0, 256).BrightnessTable()[255], 254);  // 255 darkens very slightly
+  EXPECT_EQ(TColorTables(512, 0, 256).BrightnessTable()[100], 199);  // 512 roughly doubles
+  EXPECT_EQ(TColorTables(512, 0, 256).BrightnessTable()[200], 255);
+  EXPECT_EQ(TColorTables(0, 0, 256).BrightnessTable()[200], 1);
+  EXPECT_EQ(TColorTables(256, 50, 256).ContrastTable()[200], 212);  // pivot 170, factor sqrt 2
+  EXPECT_EQ(TColorTables(256, 50, 256).ContrastTable()[0], 0);
+  EXPECT_EQ(TColorTables(256, -50, 256).ContrastTable()[0], 50);
+  EXPECT_EQ(TColorTables(256, -50, 256).ContrastTable()[255], 230);
+  EXPECT_EQ(TColorTables(256, 0, 300).SaturationBase()[765], 255 - 300);
 }
 
 TEST(ColorTables, ContrastHundredIsNinetyNine) {
-  EXPECT_EQ(TColorTables(256, 100, 256).ContrastTable, TColorTables(256, 99, 256).ContrastTable);
+  EXPECT_EQ(TColorTables(256, 100, 256).ContrastTable(), TColorTables(256, 99, 256).ContrastTable());
 }
 
 TEST(ColorTables, ContrastMinusHundredGivesPivotEverywhere) {
-  for (std::uint8_t v : TColorTables(256, -100, 256).ContrastTable) EXPECT_EQ(v, 170);
+  const TColorTables tables(256, -100, 256);
+  for (std::uint8_t v : tables.ContrastTable()) EXPECT_EQ(v, 170);
 }
 
 TEST(ColorTables, IdentityValuesLeaveFrameUnchanged) {
@@ -127,7 +129,7 @@ TEST(ColorTables, SaturationZeroMakesGrey) {
   for (int y = 0; y < frame.Height(); ++y)
     for (int x = 0; x < frame.Width(); ++x) {
       const std::uint8_t* old = &before[y * frame.Stride() + 3 * x];
-      const int grey = tables.BrightnessTable[(old[0] + old[1] + old[2]) / 3];
+      const int grey = tables.BrightnessTable()[(old[0] + old[1] + old[2]) / 3];
       const std::uint8_t* p = test::PixelAt(frame, x, y);
       ASSERT_EQ(p[0], grey);
       ASSERT_EQ(p[1], grey);
@@ -136,8 +138,8 @@ TEST(ColorTables, SaturationZeroMakesGrey) {
 }
 
 TEST(ColorTables, SaturationBeyondRangeActsAsItsLimit) {
-  EXPECT_EQ(TColorTables(256, 0, 5000).SaturationWeight, TColorTables(256, 0, 512).SaturationWeight);
-  EXPECT_EQ(TColorTables(256, 0, -7).SaturationWeight, TColorTables(256, 0, 0).SaturationWeight);
+  EXPECT_EQ(TColorTables(256, 0, 5000).SaturationWeight(), TColorTables(256, 0, 512).SaturationWeight());
+  EXPECT_EQ(TColorTables(256, 0, -7).SaturationWeight(), TColorTables(256, 0, 0).SaturationWeight());
 }
 
 TEST(Rounding, HalvesGoToEven) {
@@ -150,25 +152,25 @@ TEST(Rounding, HalvesGoToEven) {
 TEST(ExposureTable, FollowsTheFormula) {
   for (double e : {-255.0, -128.0, -37.0, -1.0, 1.0, 0.0, 50.0, 128.0, 255.0, 400.0, 512.0}) {
     const TExposureTable table(e);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(table.Values[i], ReferenceExposure(e, i)) << "E " << e << " at " << i;
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(table.Values()[i], ReferenceExposure(e, i)) << "E " << e << " at " << i;
   }
 }
 
 TEST(ExposureTable, KnownValues) {
-  EXPECT_EQ(TExposureTable(-255).Values[128], 0);
-  EXPECT_EQ(TExposureTable(128).Values[128], 208);
-  EXPECT_EQ(TExposureTable(128).Values[64], 139);
-  for (double e : {1.0, 128.0, 512.0}) EXPECT_EQ(TExposureTable(e).Values[255], 255);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(TExposureTable(0).Values[i], i);
+  EXPECT_EQ(TExposureTable(-255).Values()[128], 0);
+  EXPECT_EQ(TExposureTable(128).Values()[128], 208);
+  EXPECT_EQ(TExposureTable(128).Values()[64], 139);
+  for (double e : {1.0, 128.0, 512.0}) EXPECT_EQ(TExposureTable(e).Values()[255], 255);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(TExposureTable(0).Values()[i], i);
 }
 
 TEST(ExposureTable, FarOutOfRangeValuesSaturate) {
   const TExposureTable dark(-1e6), bright(1e6);
-  EXPECT_EQ(dark.Values[255], 255);
-  EXPECT_EQ(bright.Values[0], 0);
+  EXPECT_EQ(dark.Values()[255], 255);
+  EXPECT_EQ(bright.Values()[0], 0);
   for (int i = 1; i < 255; ++i) {
-    EXPECT_EQ(dark.Values[i], 0);
-    EXPECT_EQ(bright.Values[i], 255);
+    EXPECT_EQ(dark.Values()[i], 0);
+    EXPECT_EQ(bright.Values()[i], 255);
   }
 }
 
@@ -181,7 +183,7 @@ TEST(ExposureTable, PassReplacesEveryPixelByteAndNoPadding) {
   for (int y = 0; y < frame.Height(); ++y)
     for (int x = 0; x < frame.Stride(); ++x) {
       const std::uint8_t old = before[y * frame.Stride() + x];
-      ASSERT_EQ(frame.ScanLine(y)[x], x < frame.Width() * 3 ? table.Values[old] : old);
+      ASSERT_EQ(frame.ScanLine(y)[x], x < frame.Width() * 3 ? table.Values()[old] : old);
     }
 }
 

@@ -85,7 +85,8 @@ TEST(FrameRenderer, NeutralItemsLeaveFramesBitForBit) {
   TlvFilesRecord wrongKind;
   wrongKind.WaterMarks = {TextMark("Quib", 3, 3, true)};
   wrongKind.WaterMarks[0].Kind = wkPicture;
-  for (const TlvFilesRecord* item : std::initializer_list<const TlvFilesRecord*>{&fresh, &identity, &emptyMarks, &invisible, &wrongKind})
+  const std::initializer_list<const TlvFilesRecord*> items = {&fresh, &identity, &emptyMarks, &invisible, &wrongKind};
+  for (const TlvFilesRecord* item : items)
     EXPECT_EQ(Rendered(*item, 2 * Second), Untouched());
 }
 
@@ -116,7 +117,7 @@ TEST(FrameRenderer, NeutralColourValuesSkipTheirPass) {
   item.Contrast = 1;
   FillColor(frame, 255, 255, 0);
   TFrameRenderer().Render(frame, 0, item);
-  EXPECT_EQ(PixelAt(frame, 2, 2)[0], TColorTables(255, 1, 255).BrightnessTable[255]);
+  EXPECT_EQ(PixelAt(frame, 2, 2)[0], TColorTables(255, 1, 255).BrightnessTable()[255]);
 }
 
 struct TWindowCase {
