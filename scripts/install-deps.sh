@@ -9,6 +9,7 @@ packages=(
   libswscale-dev libswresample-dev libavdevice-dev
   libsdl2-dev qt6-base-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,16 @@
+#pragma once
+// Names of converted files: folder + source base name + "_(new)" + suffix,
+// or "_(new_" N ")" with the first N whose name is still free.
+
+#include <string>
+
+namespace quib {
+
+// folder is the output folder, already resolved and created by the caller;
+// suffix is what follows the marker, for example ".mp4". A name is taken
+// when anything exists under it (file, folder or link), so an existing file
+// is never overwritten.
+std::string MakeDestinationName(const std::string& folder, const std::string& sourcePath,
+                                const std::string& suffix);
+
+}  // namespace quib
