@@ -31,7 +31,22 @@ extern "C" {
   X(av_packet_unref)                     \
   X(av_packet_rescale_ts)                \
   X(av_codec_iterate)                    \
-  X(av_bsf_get_by_name)
+  X(av_bsf_get_by_name)                  \
+  X(avcodec_close)                       \
+  X(avcodec_flush_buffers)               \
+  X(avcodec_decode_subtitle2)            \
+  X(avsubtitle_free)                     \
+  X(avcodec_encode_subtitle)             \
+  X(av_new_packet)                       \
+  X(av_packet_ref)                       \
+  X(av_packet_get_side_data)             \
+  X(av_bsf_alloc)                        \
+  X(av_bsf_init)                         \
+  X(av_bsf_free)                         \
+  X(av_bsf_send_packet)                  \
+  X(av_bsf_receive_packet)               \
+  X(avcodec_parameters_copy)
+
 
 namespace ff {
 QUIB_AVCODEC_SYMBOLS(QUIB_DECLARE_SYMBOL)

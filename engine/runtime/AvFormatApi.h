@@ -37,7 +37,11 @@ extern "C" {
   X(av_guess_codec)                     \
   X(av_filename_number_test)            \
   X(av_muxer_iterate)                   \
-  X(av_demuxer_iterate)
+  X(av_demuxer_iterate)                 \
+  X(av_pkt_dump_log2)                   \
+  X(av_sdp_create)                      \
+  X(av_codec_get_id)                    \
+  X(av_codec_get_tag)
 
 namespace ff {
 QUIB_AVFORMAT_SYMBOLS(QUIB_DECLARE_SYMBOL)

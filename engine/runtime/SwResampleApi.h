@@ -8,8 +8,14 @@ extern "C" {
 
 #include "engine/runtime/LibrarySymbols.h"
 
-#define QUIB_SWRESAMPLE_SYMBOLS(X) \
-  X(swresample_version)
+#define QUIB_SWRESAMPLE_SYMBOLS(X)\
+  X(swresample_version)       \
+  X(swr_alloc_set_opts2)      \
+  X(swr_init)                 \
+  X(swr_free)                 \
+  X(swr_convert)              \
+  X(swr_get_out_samples)      \
+  X(swr_set_compensation)
 
 namespace ff {
 QUIB_SWRESAMPLE_SYMBOLS(QUIB_DECLARE_SYMBOL)

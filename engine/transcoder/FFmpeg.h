@@ -6,7 +6,10 @@
 // own. A job is configured on one thread (options, inputs, outputs) and then
 // run on one thread; the object is owned by that thread at each stage.
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@ extern "C" {
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineError.h"
 #include "engine/transcoder/LibraryOptions.h"
+#include "engine/transcoder/PauseGate.h"
 #include "engine/transcoder/TranscoderSettings.h"
 
 namespace quib {
@@ -79,6 +83,29 @@ struct TOutputFile {
   AVDictionary* FormatOptions = nullptr;  // private options for the muxer; owned
 };
 
+// What a progress report measured (sizes in bytes, times in µs).
+struct TReportValues {
+  int FileIndex;            // input read last; -1 in the final report
+  int FrameNumber;          // frames of the first video output; -1 without video
+  int FPS;                  // -1 without video
+  float Quality;            // lambda / 118; -1 when copying or without video
+  float BitRate;            // kbit/s
+  std::int64_t TotalSize;
+  std::int64_t OutputTime;
+  std::int64_t TotalDuration;  // -1 when it cannot be told
+};
+
+// Counters of a run, reset with the options.
+struct TRunCounters {
+  std::int64_t VideoBytes = 0;
+  std::int64_t AudioBytes = 0;
+  std::int64_t GlobalHeaderBytes = 0;
+  int FramesDup = 0;
+  int FramesDrop = 0;
+  bool DupDropPending = false;  // a frame was duplicated or dropped since the last report line
+  int VideoFrameCount = 0;      // video frames pre-processed
+};
+
 class TCustomFFmpeg {
 public:
   TCustomFFmpeg();
@@ -105,6 +132,10 @@ public:
   void ApplyTarget(const std::string& target, const std::string& norm, const std::string& fallbackNorm);
   void ApplyPreset(const std::string& optionName, const std::string& preset);
 
+  // -- Run, on the job's worker thread: setup, main loop, finish. Raises
+  // FFmpegException; every codec it opened is closed when it returns.
+  void Transcode();
+
   int InputFileCount() const { return static_cast<int>(InputFiles.size()); }
   int OutputFileCount() const { return static_cast<int>(OutputFiles.size()); }
 
@@ -125,6 +156,17 @@ public:
   std::int64_t TotalDuration = -1;     // µs; -1: cannot be told
   bool JoinMode = false;
   bool UseFilters = false;
+
+  // Run state. The worker owns Counters and VStatsFile while it runs;
+  // BreakRequested and PauseGate are set from any thread.
+  TRunCounters Counters;
+  std::atomic<bool> BreakRequested{false};
+  std::atomic<bool> Finished{false};
+  TPauseGate PauseGate;
+  std::int64_t ProgressIntervalUs = 500000;
+  // Called with every progress report; without it the report is logged.
+  std::function<void(const TReportValues&)> OnProgress;
+  std::FILE* VStatsFile = nullptr;     // statistics file, closed by ClearContext
 
 protected:
   // Called before the inputs close, so views of them can let go first.

@@ -45,6 +45,7 @@ TCustomFFmpeg::~TCustomFFmpeg() { ClearContext(); }
 
 void TCustomFFmpeg::ResetOptions() {
   Settings = TTranscoderSettings{};
+  Counters = TRunCounters{};
   StreamMaps.clear();
   MetaDataMaps.clear();
   StreamIdMap.fill(0);
@@ -63,6 +64,8 @@ void TCustomFFmpeg::InitContext() {
 void TCustomFFmpeg::ClearContext() {
   if (!FFLoader().AreLoaded(ConverterLibraries)) return;
   LibraryOptions.Clear();
+  if (VStatsFile) std::fclose(VStatsFile);
+  VStatsFile = nullptr;
   OutputFiles.clear();
   OwnedOutputs.clear();
   InputsClosing();

@@ -82,13 +82,22 @@ TEST(TranscodeInfo, AFileThatCannotBeProbedFailsWithItsReason) {
 
 TEST(TranscodeInfo, OtherUsageShowsHowToCallIt) {
   const std::vector<std::string> kCases[] = {
-      {}, {"--info"}, {"--info", "a.avi", "b.avi"}, {"--bogus", "a.avi"}, {"a.avi"},
+      {},
+      {"--info"},
+      {"--info", "a.avi", "b.avi"},
+      {"--bogus", "a.avi"},
+      {"a.avi"},
+      {"-i", "a.avi"},
+      {"-o", "b.avi"},
+      {"-i", "a.avi", "-o", "b.avi", "-O"},
+      {"-I", "an", "-o", "b.avi"},
+      {"--join", "-i", "a.avi", "-o", "b.avi"},
   };
   for (const auto& arguments : kCases) {
     const TRun run = RunTranscode(arguments);
     EXPECT_EQ(run.ExitCode, 2) << arguments.size();
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "Usage:\n  quib-transcode --info FILE\n");
+    EXPECT_EQ(run.Err.rfind("Usage:\n  quib-transcode --info FILE\n  quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }...", 0), 0u);
   }
 }
 

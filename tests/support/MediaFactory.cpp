@@ -33,6 +33,7 @@ struct TGenerator {
   TScalerPtr Scaler;      // test picture to the encoder's pixel format
   std::int64_t Next = 0;  // next pts, in the encoder's time base
   std::int64_t End = 0;   // pts where the stream ends
+  std::int64_t SkipFrom = 0, SkipTo = 0;  // pts range left without frames
   bool Done = false;
 };
 
@@ -72,7 +73,11 @@ TGenerator VideoGenerator(const TClipSpec& spec, AVFormatContext* output) {
   g.Frame->width = c->width;
   g.Frame->height = c->height;
   Check(ff::av_frame_get_buffer(g.Frame.get(), 0), "allocate a picture");
-  g.End = static_cast<std::int64_t>(spec.Seconds * spec.FrameRate.num / spec.FrameRate.den + 0.5);
+  const double rate = static_cast<double>(spec.FrameRate.num) / spec.FrameRate.den;
+  g.Next = static_cast<std::int64_t>(spec.VideoStart * rate + 0.5);
+  g.End = static_cast<std::int64_t>(spec.Seconds * rate + 0.5);
+  g.SkipFrom = static_cast<std::int64_t>(spec.GapStart * rate + 0.5);
+  g.SkipTo = static_cast<std::int64_t>(spec.GapEnd * rate + 0.5);
   return g;
 }
 
@@ -88,6 +93,7 @@ TGenerator AudioGenerator(const TClipSpec& spec, AVFormatContext* output) {
   c->bit_rate = 128000;
   c->thread_count = 1;
   OpenEncoder(g, codec, output);
+  g.Next = static_cast<std::int64_t>(spec.AudioStart * spec.SampleRate + 0.5);
   g.End = static_cast<std::int64_t>(spec.Seconds * spec.SampleRate + 0.5);
   return g;
 }
@@ -181,6 +187,9 @@ void Step(TGenerator& g, const TClipSpec& spec, AVFormatContext* output, AVPacke
   if (g.Next >= g.End) {
     Check(ff::avcodec_send_frame(g.Encoder.get(), nullptr), "drain the encoder");
     g.Done = true;
+  } else if (g.Next >= g.SkipFrom && g.Next < g.SkipTo) {
+    ++g.Next;
+    return;
   } else {
     if (isVideo) FillPicture(g);
     else FillSamples(g, spec.ToneHz);
@@ -198,6 +207,7 @@ std::string SpecKey(const TClipSpec& s) {
                            s.Width, s.Height, s.FrameRate.num, s.FrameRate.den, s.VideoCodec.c_str(),
                            static_cast<int>(s.PixelFormat), s.VideoBitRate, s.Audio, s.SampleRate, s.Channels,
                            s.AudioCodec.c_str(), s.ToneHz);
+  key += Format("-%g-%g-%g-%g", s.VideoStart, s.GapStart, s.GapEnd, s.AudioStart);
   for (const auto* tags : {&s.Tags, &s.VideoTags, &s.AudioTags}) {
     key += "|";
     for (const auto& [name, value] : *tags) key += "-" + name + "=" + value;

@@ -23,12 +23,15 @@ struct TClipSpec {
   std::string VideoCodec = "mpeg4";
   AVPixelFormat PixelFormat = AV_PIX_FMT_NONE;  // none: the encoder's first
   long VideoBitRate = 0;                         // 0: the encoder's default
+  double VideoStart = 0;                         // seconds before the first picture
+  double GapStart = 0, GapEnd = 0;               // seconds without pictures
 
   bool Audio = true;
   int SampleRate = 44100;
   int Channels = 2;
   std::string AudioCodec = "pcm_s16le";
   double ToneHz = 440.0;
+  double AudioStart = 0;                         // seconds before the first sample
 
   std::map<std::string, std::string> Tags;       // container metadata
   std::map<std::string, std::string> VideoTags;  // stream metadata ("language", ...)

@@ -1,7 +1,9 @@
 // The engine's command-line front end. Each mode is a row of kModes: its
-// option, how many arguments follow it, and what it runs.
+// option, how many arguments follow it, and what it runs; anything else is
+// a conversion.
 //
 //   quib-transcode --info FILE   prints the description of FILE
+//   quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }...
 //
 // Exit codes: 0 done, 1 the mode failed (its message on stderr), 2 usage.
 
@@ -15,6 +17,7 @@
 #include "engine/runtime/EngineError.h"
 #include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/PathUtils.h"
+#include "tools/transcode/ConvertCommand.h"
 
 namespace {
 
@@ -53,6 +56,9 @@ const TMode kModes[] = {
 int Usage() {
   std::fprintf(stderr, "Usage:\n");
   for (const TMode& mode : kModes) std::fprintf(stderr, "  quib-transcode %s %s\n", mode.Option, mode.Arguments);
+  std::fprintf(stderr,
+               "  quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }...\n"
+               "    OPTIONS: name=value lines, or one line with <CRLF> between them\n");
   return kUsage;
 }
 
@@ -74,10 +80,11 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const TMode* mode = FindMode(arguments);
-  if (!mode) return Usage();
+  const std::optional<TConvertCommand> conversion = mode ? std::nullopt : ParseConvertCommand(arguments);
+  if (!mode && !conversion) return Usage();
   if (!BindLibraries()) return Fail(FFLoader().LastError());
   try {
-    return mode->Run(TArguments(arguments).subspan(1));
+    return mode ? mode->Run(TArguments(arguments).subspan(1)) : RunConvertCommand(*conversion);
   } catch (const EEngineError& error) {
     return Fail(error.what());
   }

@@ -1,0 +1,212 @@
+// The audio path of a run: keeping audio in sync with the input timestamps
+// (silence, discarded samples, drift compensation), converting to the
+// encoder's format, rate and channels, and encoding whole encoder frames.
+
+#include <cmath>
+
+#include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/SwResampleApi.h"
+#include "engine/runtime/TextFormat.h"
+#include "engine/transcoder/TranscodeRun.h"
+
+namespace quib {
+namespace {
+
+// The input layout, or the default one for its channel count when it names none.
+AVChannelLayout LayoutOf(const AVFrame* frame) {
+  AVChannelLayout layout{};
+  if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    ff::av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
+  else
+    ff::av_channel_layout_copy(&layout, &frame->ch_layout);
+  return layout;
+}
+
+std::string InputKey(const AVFrame* frame) {
+  char layout[64] = {};
+  ff::av_channel_layout_describe(&frame->ch_layout, layout, sizeof layout);
+  return Format("%d:%d:%s", frame->format, frame->sample_rate, layout);
+}
+
+// Grows the conversion buffer to hold count samples in the encoder's format.
+void GrowConverted(TStreamOutput& out, int count) {
+  if (count <= out.ConvertedCapacity) return;
+  if (out.Converted) ff::av_freep(&out.Converted[0]);
+  ff::av_freep(&out.Converted);
+  out.ConvertedCapacity = 0;
+  if (ff::av_samples_alloc_array_and_samples(&out.Converted, nullptr, out.Encoder->ch_layout.nb_channels, count,
+                                             out.Encoder->sample_fmt, 0) < 0)
+    throw FFmpegException("Out of memory in do_audio_out");
+  out.ConvertedCapacity = count;
+}
+
+}  // namespace
+
+void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame) {
+  TStreamOutput& out = *ost.Out;
+  const int encoderRate = out.Encoder->sample_rate, decoderRate = frame->sample_rate;
+  PrepareResampler(out, frame);
+
+  int skip = 0;
+  if (Settings.AudioSyncMethod != 0) {
+    const double delta = SyncInputSeconds(ost) * encoderRate - static_cast<double>(out.SyncOpts) -
+                         ff::av_audio_fifo_size(out.Fifo);
+    const int inputDelta = static_cast<int>(delta * decoderRate / encoderRate);
+    if (std::fabs(delta) > 50) {
+      if (ist.IsStart || std::fabs(delta) > Settings.AudioDriftThreshold * encoderRate) {
+        if (inputDelta < 0) {
+          skip = std::min(-inputDelta, frame->nb_samples);
+          if (Settings.Verbose > 2)
+            GetLogger().LogFmt(&Job, llVerbose, "discarding %d audio samples", static_cast<int>(-delta));
+          if (skip == frame->nb_samples) return;
+          ist.IsStart = false;
+        } else {
+          ist.IsStart = false;
+          QueueSilence(out, static_cast<int>(delta));
+          if (Settings.Verbose > 2)
+            GetLogger().LogFmt(&Job, llVerbose, "adding %d audio samples of silence", static_cast<int>(delta));
+        }
+      } else if (Settings.AudioSyncMethod > 1) {
+        const int compensation =
+            std::clamp(static_cast<int>(delta), -Settings.AudioSyncMethod, Settings.AudioSyncMethod);
+        if (Settings.Verbose > 2)
+          GetLogger().LogFmt(&Job, llVerbose, "compensating audio timestamp drift:%f compensation:%d in:%d", delta,
+                             compensation, encoderRate);
+        ff::swr_set_compensation(out.Resampler, compensation, encoderRate);
+      }
+    }
+  } else {
+    out.SyncOpts = std::llrint(SyncInputSeconds(ost) * encoderRate) - ff::av_audio_fifo_size(out.Fifo);
+  }
+
+  const auto format = static_cast<AVSampleFormat>(frame->format);
+  const int channels = frame->ch_layout.nb_channels;
+  const bool planar = ff::av_sample_fmt_is_planar(format);
+  const int step = ff::av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+  const std::uint8_t* input[AV_NUM_DATA_POINTERS] = {};
+  for (int p = 0; p < (planar ? channels : 1) && p < AV_NUM_DATA_POINTERS; ++p)
+    input[p] = frame->extended_data[p] + static_cast<std::ptrdiff_t>(skip) * step;
+  const int count = frame->nb_samples - skip;
+  if (out.Resampler) {
+    const int converted = ConvertSamples(out, input, count);
+    if (converted > 0 && ff::av_audio_fifo_write(out.Fifo, reinterpret_cast<void**>(out.Converted), converted) < 0)
+      throw FFmpegException("av_fifo_realloc2() failed");
+  } else if (ff::av_audio_fifo_write(out.Fifo, reinterpret_cast<void**>(const_cast<std::uint8_t**>(input)), count) < 0) {
+    throw FFmpegException("av_fifo_realloc2() failed");
+  }
+  EncodeQueuedAudio(out, false);
+}
+
+// Builds the converter when the input differs from what the encoder takes
+// (or drift is compensated), and again whenever the input changes.
+void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
+  const AVCodecContext* encoder = out.Encoder;
+  AVChannelLayout input = LayoutOf(frame);
+  const bool needed = out.AudioResample || frame->format != encoder->sample_fmt ||
+                      frame->sample_rate != encoder->sample_rate ||
+                      ff::av_channel_layout_compare(&input, &encoder->ch_layout) != 0;
+  if (!needed) {
+    ff::av_channel_layout_uninit(&input);
+    ff::swr_free(&out.Resampler);
+    out.ResamplerKey.clear();
+    return;
+  }
+  out.AudioResample |= frame->ch_layout.nb_channels != encoder->ch_layout.nb_channels;
+  const std::string key = InputKey(frame);
+  if (out.Resampler && key == out.ResamplerKey) {
+    ff::av_channel_layout_uninit(&input);
+    return;
+  }
+  ff::swr_free(&out.Resampler);
+  AVChannelLayout output{};
+  ff::av_channel_layout_copy(&output, &encoder->ch_layout);
+  int code = ff::swr_alloc_set_opts2(&out.Resampler, &output, encoder->sample_fmt, encoder->sample_rate, &input,
+                                     static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+  ff::av_channel_layout_uninit(&input);
+  ff::av_channel_layout_uninit(&output);
+  if (code >= 0) {
+    ff::av_opt_set_int(out.Resampler, "filter_size", 16, 0);
+    ff::av_opt_set_int(out.Resampler, "phase_shift", 10, 0);
+    ff::av_opt_set_int(out.Resampler, "linear_interp", 0, 0);
+    ff::av_opt_set_double(out.Resampler, "cutoff", 0.8, 0);
+    code = ff::swr_init(out.Resampler);
+  }
+  if (code < 0) {
+    ff::swr_free(&out.Resampler);
+    throw FFmpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
+                                 frame->ch_layout.nb_channels, frame->sample_rate, encoder->ch_layout.nb_channels,
+                                 encoder->sample_rate));
+  }
+  out.ResamplerKey = key;
+}
+
+int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input, int count) {
+  const int capacity = ff::swr_get_out_samples(out.Resampler, count);
+  if (capacity < 0) throw FFmpegException("Out of memory in do_audio_out");
+  GrowConverted(out, capacity);
+  const int converted = ff::swr_convert(out.Resampler, out.Converted, capacity, input, count);
+  if (converted >= 0) return converted;
+  if (Settings.ExitOnError) throw FFmpegException("av_audio_convert() failed");
+  GetLogger().Log(&Job, llError, "av_audio_convert() failed");
+  return 0;
+}
+
+void TTranscodeRun::QueueSilence(TStreamOutput& out, int count) {
+  if (count <= 0) return;
+  GrowConverted(out, count);
+  ff::av_samples_set_silence(out.Converted, 0, count, out.Encoder->ch_layout.nb_channels, out.Encoder->sample_fmt);
+  if (ff::av_audio_fifo_write(out.Fifo, reinterpret_cast<void**>(out.Converted), count) < 0)
+    throw FFmpegException("av_fifo_realloc2() failed");
+}
+
+// Encodes the queued samples: whole encoder frames, or everything at once for
+// encoders without a frame size. At the end (flush) the converter's last
+// samples join the queue and a partial last frame is sent shorter where the
+// encoder allows it, padded with silence otherwise.
+void TTranscodeRun::EncodeQueuedAudio(TStreamOutput& out, bool flush) {
+  AVCodecContext* encoder = out.Encoder;
+  if (flush && out.Resampler) {
+    const int capacity = ff::swr_get_out_samples(out.Resampler, 0);
+    if (capacity > 0) {
+      GrowConverted(out, capacity);
+      const int left = ff::swr_convert(out.Resampler, out.Converted, capacity, nullptr, 0);
+      if (left > 0) ff::av_audio_fifo_write(out.Fifo, reinterpret_cast<void**>(out.Converted), left);
+    }
+  }
+  const int capabilities = encoder->codec->capabilities;
+  const bool anySize = encoder->frame_size <= 1 || (capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+  for (;;) {
+    const int queued = ff::av_audio_fifo_size(out.Fifo);
+    if (queued == 0 || (!anySize && !flush && queued < encoder->frame_size)) return;
+    const int take = anySize ? queued : std::min(queued, encoder->frame_size);
+    const bool shortLast = take < encoder->frame_size && !anySize;
+    const int samples = shortLast && !(capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) ? encoder->frame_size : take;
+
+    AVFrame* frame = out.AudioFrame;
+    if (!frame && !(frame = out.AudioFrame = ff::av_frame_alloc())) throw FFmpegException("Out of memory in do_audio_out");
+    if (out.AudioFrameCapacity < samples || !frame->buf[0]) {
+      ff::av_frame_unref(frame);
+      frame->format = encoder->sample_fmt;
+      frame->sample_rate = encoder->sample_rate;
+      frame->nb_samples = samples;
+      ff::av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+      if (ff::av_frame_get_buffer(frame, 0) < 0) throw FFmpegException("Out of memory in do_audio_out");
+      out.AudioFrameCapacity = samples;
+    } else if (ff::av_frame_make_writable(frame) < 0) {
+      throw FFmpegException("Out of memory in do_audio_out");
+    }
+    frame->nb_samples = samples;
+    ff::av_audio_fifo_read(out.Fifo, reinterpret_cast<void**>(frame->extended_data), take);
+    if (samples > take)
+      ff::av_samples_set_silence(frame->extended_data, take, samples - take, encoder->ch_layout.nb_channels,
+                                 encoder->sample_fmt);
+    frame->pts = out.SyncOpts;
+    Job.PauseGate.Pass();
+    Encode(out, frame);
+    out.SyncOpts += samples;
+  }
+}
+
+}  // namespace quib

@@ -1,0 +1,24 @@
+#pragma once
+// The gate a paused job waits at: the worker passes it before every packet it
+// reads and every frame it encodes; Pause closes it and Resume opens it.
+
+#include <condition_variable>
+#include <mutex>
+
+namespace quib {
+
+class TPauseGate {
+public:
+  void Close();
+  void Open();
+  bool IsClosed() const;
+  // Returns at once while open; otherwise waits until the gate opens.
+  void Pass();
+
+private:
+  mutable std::mutex Lock;
+  std::condition_variable Opened;
+  bool Closed = false;  // guarded by Lock
+};
+
+}  // namespace quib

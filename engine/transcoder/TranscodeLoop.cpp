@@ -1,0 +1,420 @@
+// A run's main loop: choose an input, read a packet, correct its timestamps,
+// decode it and hand frames (or the packet itself) to the output streams;
+// at the end drain decoders and encoders and finish the outputs.
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvFormatApi.h"
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/EngineTexts.h"
+#include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/TextFormat.h"
+#include "engine/transcoder/TranscodeRun.h"
+
+namespace quib {
+namespace {
+
+constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
+
+std::int64_t ToMicroseconds(std::int64_t value, AVRational timeBase) {
+  return ff::av_rescale_q(value, timeBase, kMicroseconds);
+}
+
+// The frame limit of an output stream's media type.
+int FrameLimitOf(const TTranscoderSettings& settings, AVMediaType type) {
+  return type >= AVMEDIA_TYPE_VIDEO && type <= AVMEDIA_TYPE_SUBTITLE ? settings.MaxFrames[type] : INT32_MAX;
+}
+
+}  // namespace
+
+double TTranscodeRun::SyncInputSeconds(const TOutputStream& ost) const {
+  return static_cast<double>(ost.SyncInput->Pts - Settings.StartTime) / AV_TIME_BASE;
+}
+
+void TTranscodeRun::MainLoop() {
+  LastReportTime = TimerStart;
+  int current = 0;  // join mode: the input being read
+  while (!Job.BreakRequested) {
+    const int file = Job.JoinMode ? current : ChooseInput();
+    bool limited = file < 0;
+    if (Job.JoinMode)
+      for (int i = file * StreamsPerInput; i < (file + 1) * StreamsPerInput && !limited; ++i)
+        limited = OutputStreams[i].Out->FrameNumber >= FrameLimitOf(Settings, OutputStreams[i].Out->Encoder->codec_type);
+    if (limited) {
+      if (Job.JoinMode || NoPacketCount == 0) break;
+      NoPacket.assign(NoPacket.size(), false);
+      NoPacketCount = 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    const AVIOContext* first = Job.OutputFiles[0]->Context->pb;
+    if (Settings.LimitFileSize != 0 && first && ff::avio_seek(const_cast<AVIOContext*>(first), 0, SEEK_CUR) > Settings.LimitFileSize)
+      break;
+
+    Job.PauseGate.Pass();
+    AVFormatContext* context = Job.InputFiles[file]->Context;
+    const int read = ff::av_read_frame(context, Packet);
+    if (read == AVERROR(EAGAIN)) {
+      NoPacket[file] = true;
+      ++NoPacketCount;
+      continue;
+    }
+    if (read < 0) {
+      InputFileStates[file].EofReached = true;
+      if (Job.JoinMode) {
+        EndInputSegment(file);
+        if (file + 1 >= Job.InputFileCount()) break;
+        ++current;
+        continue;
+      }
+      if (Settings.Shortest) break;
+      continue;
+    }
+    NoPacket.assign(NoPacket.size(), false);
+    NoPacketCount = 0;
+    if (Settings.DoPktDump)
+      ff::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, Packet, Settings.DoHexDump, context->streams[Packet->stream_index]);
+
+    const TInputFileState& state = InputFileStates[file];
+    if (Packet->stream_index < state.StreamCount &&
+        !DeliverPacket(*InputStreams[state.FirstStreamIndex + Packet->stream_index])) {
+      ff::av_packet_unref(Packet);
+      continue;
+    }
+    ff::av_packet_unref(Packet);
+    const std::int64_t now = ff::av_gettime();
+    if (now - LastReportTime > Job.ProgressIntervalUs) {
+      LastReportTime = now;
+      PrintReport(false, file);
+    }
+  }
+}
+
+// Corrects and decodes the packet just read; false after a decode error that
+// was only logged (the packet is skipped).
+bool TTranscodeRun::DeliverPacket(TInputStream& ist) {
+  if (ist.Discard) return true;
+  CorrectTimestamps(ist, Packet);
+  if (ist.IsPastRecordingTime || OutputPacket(ist, Packet) >= 0) return true;
+  const std::string message = Format("Error while decoding stream #%d.%d (%s)", ist.FileIndex, ist.Index,
+                                     MediaTypeName(ist.Stream->codecpar->codec_type).c_str());
+  if (Settings.ExitOnError) throw FFmpegException(message);
+  if (Settings.Verbose >= 0) GetLogger().Log(&Job, llVerbose, message);
+  return false;
+}
+
+// The input whose streams lag behind (by input timestamps with InputSync, by
+// output positions otherwise); -1 when none can be read now or a frame limit
+// was reached.
+int TTranscodeRun::ChooseInput() {
+  int file = -1;
+  double inputMinimum = 1e100, outputMinimum = 1e100;
+  for (const TOutputStream& ost : OutputStreams) {
+    const TInputStream& ist = *InputStreams[ost.SourceIndex];
+    if (ist.IsPastRecordingTime || NoPacket[ist.FileIndex]) continue;
+    if (!InputFileStates[ist.FileIndex].EofReached) {
+      const double inputPts = static_cast<double>(ist.Pts);
+      const double outputPts = static_cast<double>(ost.Out->EndTime) / AV_TIME_BASE;
+      if (inputPts < inputMinimum) {
+        inputMinimum = inputPts;
+        if (Settings.InputSync) file = ist.FileIndex;
+      }
+      if (outputPts < outputMinimum) {
+        outputMinimum = outputPts;
+        if (!Settings.InputSync) file = ist.FileIndex;
+      }
+    }
+    if (ost.Out->FrameNumber >= FrameLimitOf(Settings, ost.Out->Encoder->codec_type)) return -1;
+  }
+  return file;
+}
+
+void TTranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
+  TInputFile& input = *Job.InputFiles[ist.FileIndex];
+  const AVRational timeBase = ist.Stream->time_base;
+  const std::int64_t offset = ff::av_rescale_q(input.TsOffset, kMicroseconds, timeBase);
+  if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
+  if (packet->pts != AV_NOPTS_VALUE) packet->pts += offset;
+  if (const double scale = ist.Index < MaxStreams ? input.TsScale[ist.Index] : 0; scale != 0) {
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts = std::llround(packet->dts * scale);
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts = std::llround(packet->pts * scale);
+  }
+  if (packet->dts != AV_NOPTS_VALUE && ist.NextPts != AV_NOPTS_VALUE &&
+      (input.Context->iformat->flags & AVFMT_TS_DISCONT) && !Settings.CopyTs) {
+    const std::int64_t packetDts = ToMicroseconds(packet->dts, timeBase);
+    const std::int64_t delta = packetDts - ist.NextPts;
+    if (std::llabs(delta) > Settings.DtsDeltaThreshold * AV_TIME_BASE || packetDts + 1 < ist.Pts) {
+      input.TsOffset -= delta;
+      if (Settings.Verbose > 2)
+        GetLogger().LogFmt(&Job, llVerbose, "timestamp discontinuity %lld, new offset= %lld",
+                           static_cast<long long>(delta), static_cast<long long>(input.TsOffset));
+      const std::int64_t shift = ff::av_rescale_q(delta, kMicroseconds, timeBase);
+      packet->dts -= shift;
+      if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
+    }
+  }
+  const std::int64_t when = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+  if (Settings.RecordingTime != kNoRecordingTime && when != AV_NOPTS_VALUE &&
+      ff::av_compare_ts(when, timeBase, Settings.RecordingTime + Settings.StartTime, kMicroseconds) >= 0)
+    ist.IsPastRecordingTime = true;
+}
+
+// Join mode: input file ended. Its decoders are drained (the last input's
+// also drain the encoders), and the next input continues where it ended.
+void TTranscodeRun::EndInputSegment(int file) {
+  const bool last = file + 1 >= Job.InputFileCount();
+  const TInputFileState& state = InputFileStates[file];
+  for (int s = 0; s < state.StreamCount; ++s) {
+    TInputStream& ist = *InputStreams[state.FirstStreamIndex + s];
+    if (!ist.DecodingNeeded) continue;
+    OutputPacket(ist, nullptr);
+    if (!last) ff::avcodec_flush_buffers(ist.Decoder);
+    ist.Flushed = true;
+  }
+  std::int64_t end = 0;
+  for (int i = file * StreamsPerInput; i < (file + 1) * StreamsPerInput; ++i) {
+    end = std::max(end, OutputStreams[i].Out->EndTime);
+    OutputStreams[i].Active = false;
+  }
+  if (!last) Job.InputFiles[file + 1]->TsOffset += end;
+}
+
+void TTranscodeRun::Finish() {
+  for (auto& ist : InputStreams)
+    if (ist->DecodingNeeded && !ist->Flushed) OutputPacket(*ist, nullptr);
+  for (auto& out : StreamOutputs)
+    if (!out->Bitstream.empty()) WriteFrame(*out, nullptr);
+  for (int j = 0; j < Job.OutputFileCount(); ++j) {
+    if (j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]) continue;
+    const int code = ff::av_write_trailer(Job.OutputFiles[j]->Context);
+    if (code < 0) throw FFmpegException(ErrorText("av_write_trailer()", code));
+  }
+  PrintReport(true, -1);
+  CloseCodecs();
+  Job.Finished = !Job.BreakRequested;
+}
+
+// Decodes a packet (null: the end of the stream) and hands what comes out to
+// the outputs fed by the stream; -1 on a decode error.
+int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
+  if (ist.NextPts == AV_NOPTS_VALUE) ist.NextPts = ist.Pts;
+  const AVRational timeBase = ist.Stream->time_base;
+  if (packet && packet->dts != AV_NOPTS_VALUE) ist.NextPts = ist.Pts = ToMicroseconds(packet->dts, timeBase);
+
+  if (packet) {
+    for (TOutputStream& ost : OutputStreams)
+      if (ost.SourceIndex >= 0 && InputStreams[ost.SourceIndex].get() == &ist && ost.Out->Setup->StreamCopy &&
+          (Settings.StartTime == 0 || ist.Pts >= Settings.StartTime))
+        CopyPacket(ost, ist, packet);
+  }
+  if (!ist.DecodingNeeded) {
+    if (packet && packet->duration > 0) ist.NextPts += ToMicroseconds(packet->duration, timeBase);
+    return 0;
+  }
+
+  const AVMediaType type = ist.Stream->codecpar->codec_type;
+  if (type == AVMEDIA_TYPE_SUBTITLE) {
+    if (!packet) return 0;
+    AVSubtitle subtitle{};
+    int got = 0;
+    if (ff::avcodec_decode_subtitle2(ist.Decoder, &subtitle, &got, packet) < 0) return -1;
+    if (got)
+      for (TOutputStream& ost : OutputStreams)
+        if (InputStreams[ost.SourceIndex].get() == &ist && ost.Out->EncodingNeeded)
+          DoSubtitleOut(*ost.Out, subtitle, packet->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
+                                                                          : ToMicroseconds(packet->pts, timeBase));
+    ff::avsubtitle_free(&subtitle);
+    return 0;
+  }
+  if (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO) return -1;
+
+  const int sent = ff::avcodec_send_packet(ist.Decoder, packet);
+  if (sent < 0 && sent != AVERROR_EOF) return -1;
+  for (;;) {
+    const int received = ff::avcodec_receive_frame(ist.Decoder, Decoded);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+    if (received < 0) return -1;
+    const std::int64_t stamp = Decoded->best_effort_timestamp;
+    ist.Pts = stamp != AV_NOPTS_VALUE ? ToMicroseconds(stamp, timeBase) : ist.NextPts;
+    std::int64_t duration = 0;
+    if (type == AVMEDIA_TYPE_AUDIO) {
+      duration = ff::av_rescale_q(Decoded->nb_samples, AVRational{1, Decoded->sample_rate}, kMicroseconds);
+    } else if (Decoded->pkt_duration > 0) {
+      duration = ToMicroseconds(Decoded->pkt_duration, timeBase);
+    } else if (ist.Stream->avg_frame_rate.num) {
+      duration = ff::av_rescale_q(1, av_inv_q(ist.Stream->avg_frame_rate), kMicroseconds);
+    }
+    ist.NextPts = ist.Pts + duration;
+    ist.Quality = Decoded->quality;
+    if (!KeepWithinOutputTime(ist, Decoded, duration)) {
+      ff::av_frame_unref(Decoded);
+      continue;
+    }
+    if (type == AVMEDIA_TYPE_AUDIO && Settings.AudioVolume != 256) ApplyVolume(Decoded);
+    EmulateRate(ist);
+    if (Settings.StartTime == 0 || ist.Pts >= Settings.StartTime) DispatchFrame(ist, Decoded);
+    ff::av_frame_unref(Decoded);
+  }
+  if (!packet) {
+    const bool drainEncoders = !Job.JoinMode || ist.FileIndex + 1 >= Job.InputFileCount() || Job.BreakRequested;
+    for (TOutputStream& ost : OutputStreams) {
+      if (!drainEncoders || InputStreams[ost.SourceIndex].get() != &ist || !ost.Out->EncodingNeeded ||
+          ost.Out->Drained)
+        continue;
+      if (ost.Out->Filters && ost.Out->Filters->Push(nullptr) >= 0) VideoOut(ost, ist, nullptr);
+      DrainEncoder(*ost.Out);
+    }
+  }
+  return 0;
+}
+
+void TTranscodeRun::DispatchFrame(TInputStream& ist, AVFrame* frame) {
+  AVFrame* picture = ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? PreProcessVideoFrame(frame) : frame;
+  for (TOutputStream& ost : OutputStreams) {
+    if (InputStreams[ost.SourceIndex].get() != &ist || !ost.Out->EncodingNeeded) continue;
+    if (ost.Out->Encoder->codec_type == AVMEDIA_TYPE_AUDIO)
+      DoAudioOut(ost, ist, frame);
+    else if (ost.Out->Encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+      VideoOut(ost, ist, picture);
+    else
+      throw FFmpegException("invalid codec_type");
+  }
+}
+
+// Keeps only what lies in the output's time: decoded before time 0 (the
+// start position of an input fell between key frames) or after the recording
+// time. Audio frames are cut to the sample; false when nothing is left.
+bool TTranscodeRun::KeepWithinOutputTime(TInputStream& ist, AVFrame* frame, std::int64_t duration) {
+  const bool audio = ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+  if (!Settings.CopyTs && ist.Pts < 0) {
+    if (ist.Pts + duration <= 0) return false;
+    if (audio) {
+      const int skip = static_cast<int>(
+          std::min<std::int64_t>(ff::av_rescale_q(-ist.Pts, kMicroseconds, AVRational{1, frame->sample_rate}),
+                                 frame->nb_samples));
+      const auto format = static_cast<AVSampleFormat>(frame->format);
+      const bool planar = ff::av_sample_fmt_is_planar(format);
+      const int step = ff::av_get_bytes_per_sample(format) * (planar ? 1 : frame->ch_layout.nb_channels);
+      for (int p = 0; p < (planar ? frame->ch_layout.nb_channels : 1); ++p)
+        frame->extended_data[p] += static_cast<std::ptrdiff_t>(skip) * step;
+      frame->nb_samples -= skip;
+      ist.Pts = 0;
+    }
+  }
+  if (!audio || Settings.RecordingTime == kNoRecordingTime) return frame->nb_samples > 0 || !audio;
+  const std::int64_t left = Settings.RecordingTime + Settings.StartTime - ist.Pts;
+  const std::int64_t samples = ff::av_rescale_q(left, kMicroseconds, AVRational{1, frame->sample_rate});
+  if (samples <= 0) {
+    ist.IsPastRecordingTime = true;
+    return false;
+  }
+  frame->nb_samples = static_cast<int>(std::min<std::int64_t>(frame->nb_samples, samples));
+  return true;
+}
+
+// Scales decoded samples by AudioVolume / 256, clipping integer formats.
+void TTranscodeRun::ApplyVolume(AVFrame* frame) {
+  const auto format = static_cast<AVSampleFormat>(frame->format);
+  const bool planar = ff::av_sample_fmt_is_planar(format);
+  const int planes = planar ? frame->ch_layout.nb_channels : 1;
+  const int count = frame->nb_samples * (planar ? 1 : frame->ch_layout.nb_channels);
+  const int volume = Settings.AudioVolume;
+  for (int p = 0; p < planes; ++p) {
+    std::uint8_t* data = frame->extended_data[p];
+    switch (ff::av_get_packed_sample_fmt(format)) {
+      case AV_SAMPLE_FMT_S16: {
+        auto* samples = reinterpret_cast<std::int16_t*>(data);
+        for (int i = 0; i < count; ++i)
+          samples[i] = static_cast<std::int16_t>(std::clamp((samples[i] * volume + 128) >> 8, -32768, 32767));
+        break;
+      }
+      case AV_SAMPLE_FMT_S32: {
+        auto* samples = reinterpret_cast<std::int32_t*>(data);
+        for (int i = 0; i < count; ++i)
+          samples[i] = static_cast<std::int32_t>(
+              std::clamp<std::int64_t>((static_cast<std::int64_t>(samples[i]) * volume + 128) >> 8, INT32_MIN, INT32_MAX));
+        break;
+      }
+      case AV_SAMPLE_FMT_FLT: {
+        auto* samples = reinterpret_cast<float*>(data);
+        for (int i = 0; i < count; ++i) samples[i] = samples[i] * volume / 256.0f;
+        break;
+      }
+      case AV_SAMPLE_FMT_DBL: {
+        auto* samples = reinterpret_cast<double*>(data);
+        for (int i = 0; i < count; ++i) samples[i] = samples[i] * volume / 256.0;
+        break;
+      }
+      case AV_SAMPLE_FMT_U8: {
+        for (int i = 0; i < count; ++i) data[i] = static_cast<std::uint8_t>(std::clamp(((data[i] - 128) * volume + 128) / 256 + 128, 0, 255));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void TTranscodeRun::EmulateRate(const TInputStream& ist) {
+  if (!Settings.RateEmu) return;
+  const std::int64_t ahead = ist.Pts - (ff::av_gettime() - ist.Start);
+  if (ahead > 1000) std::this_thread::sleep_for(std::chrono::milliseconds(ahead / 1000));
+}
+
+void TTranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket* packet) {
+  TStreamOutput& out = *ost.Out;
+  if (!out.Written && !(packet->flags & AV_PKT_FLAG_KEY) && !Settings.CopyInitialNonKeyframes) return;
+  if (ff::av_packet_ref(Encoded, packet) < 0) throw FFmpegException("av_mallocz fail");
+  const AVRational from = ist.Stream->time_base, to = out.Encoder->time_base;
+  const std::int64_t start = ff::av_rescale_q(Settings.StartTime, kMicroseconds, to);
+  if (Encoded->pts != AV_NOPTS_VALUE) Encoded->pts = ff::av_rescale_q(Encoded->pts, from, to) - start;
+  Encoded->dts = (packet->dts != AV_NOPTS_VALUE ? ff::av_rescale_q(packet->dts, from, to)
+                                                : ff::av_rescale_q(ist.Pts, kMicroseconds, to)) -
+                 start;
+  Encoded->duration = ff::av_rescale_q(packet->duration, from, to);
+  const AVMediaType type = out.Encoder->codec_type;
+  if (type == AVMEDIA_TYPE_AUDIO) Job.Counters.AudioBytes += packet->size;
+  if (type == AVMEDIA_TYPE_VIDEO) {
+    Job.Counters.VideoBytes += packet->size;
+    ++out.SyncOpts;
+  }
+  WriteFrame(out, Encoded);
+  ++out.FrameNumber;
+}
+
+void TTranscodeRun::DrainEncoder(TStreamOutput& out) {
+  if (!out.EncoderOpen || out.Drained) return;
+  out.Drained = true;
+  if (out.Encoder->codec_type == AVMEDIA_TYPE_AUDIO) EncodeQueuedAudio(out, true);
+  Encode(out, nullptr);
+}
+
+void TTranscodeRun::DoSubtitleOut(TStreamOutput& out, AVSubtitle& subtitle, std::int64_t packetPts) {
+  if (packetPts == AV_NOPTS_VALUE) {
+    if (Settings.ExitOnError) throw FFmpegException("Subtitle packets must have a pts");
+    GetLogger().Log(&Job, llError, "Subtitle packets must have a pts");
+    return;
+  }
+  static constexpr int kBufferSize = 1024 * 1024;
+  std::vector<std::uint8_t>& buffer = SubtitleBuffer;
+  buffer.resize(kBufferSize);
+  const int copies = out.Encoder->codec_id == AV_CODEC_ID_DVB_SUBTITLE ? 2 : 1;
+  for (int i = 0; i < copies; ++i) {
+    subtitle.pts = packetPts + static_cast<std::int64_t>(subtitle.start_display_time) * 1000;
+    subtitle.end_display_time -= subtitle.start_display_time;
+    subtitle.start_display_time = 0;
+    const int size = ff::avcodec_encode_subtitle(out.Encoder, buffer.data(), kBufferSize, &subtitle);
+    if (size < 0) throw FFmpegException("Subtitle encoding failed");
+    if (ff::av_new_packet(Encoded, size) < 0) throw FFmpegException("av_mallocz fail");
+    std::copy(buffer.begin(), buffer.begin() + size, Encoded->data);
+    std::int64_t pts = ff::av_rescale_q(subtitle.pts, kMicroseconds, out.Encoder->time_base);
+    if (i == 1) pts += ff::av_rescale_q(subtitle.end_display_time, AVRational{1, 1000}, out.Encoder->time_base);
+    Encoded->pts = Encoded->dts = pts;
+    WriteFrame(out, Encoded);
+  }
+}
+
+}  // namespace quib

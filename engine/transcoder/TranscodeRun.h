@@ -1,0 +1,217 @@
+#pragma once
+// One run of a job: the tables it builds from the job's open files, the
+// main loop that reads, decodes, converts, encodes and writes, and the
+// cleanup that closes every codec it opened. A run lives on the job's worker
+// thread and owns everything below; the job's files stay the job's.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/FrameFilter.h"
+
+namespace quib {
+
+struct TInputFileState {
+  bool EofReached = false;
+  int FirstStreamIndex = 0;
+  int StreamCount = 0;   // streams that appear later are ignored
+};
+
+struct TInputStream {
+  int FileIndex = 0;
+  int Index = 0;
+  AVStream* Stream = nullptr;
+  AVCodecContext* Decoder = nullptr;   // the input file's
+  const AVCodec* ForcedDecoder = nullptr;
+  bool Discard = true;                 // no output stream takes it
+  bool DecodingNeeded = false;
+  bool DecoderOpen = false;
+  std::int64_t Start = 0;              // wall clock at the start, for rate emulation
+  std::int64_t NextPts = AV_NOPTS_VALUE;  // µs, of the next frame
+  std::int64_t Pts = 0;                // µs, of the frame being processed
+  bool IsStart = true;                 // no silence inserted or samples discarded yet
+  bool ShowedMultiPacketWarning = false;
+  bool IsPastRecordingTime = false;
+  bool Flushed = false;                // join mode: drained at the end of its input
+  int Quality = 0;                     // of the last decoded picture
+};
+
+// What one stream of an output keeps while it is written. In join mode the
+// stream groups of all inputs share the one of the first group, so frame and
+// sample counters, queued samples and the encoder simply continue.
+struct TStreamOutput {
+  TStreamOutput() = default;
+  TStreamOutput(const TStreamOutput&) = delete;
+  TStreamOutput& operator=(const TStreamOutput&) = delete;
+  ~TStreamOutput();
+
+  int FileIndex = 0;
+  TOutputFile* File = nullptr;
+  TOutputStreamSetup* Setup = nullptr;
+  AVStream* Stream = nullptr;
+  AVCodecContext* Encoder = nullptr;   // the setup's
+  bool EncodingNeeded = false;
+  bool EncoderOpen = false;
+  bool Drained = false;                // the encoder was told the end
+  int FrameNumber = 0;                 // frames encoded, or packets copied
+  std::int64_t SyncOpts = 0;           // output position in encoder ticks (frames, samples)
+  std::int64_t EndTime = 0;            // µs: end of what was written so far
+  bool Written = false;
+
+  // Video without filters: crop bands and the scaler to the encoder's size and format
+  bool VideoCrop = false;
+  bool VideoResample = false;
+  int TopBand = 0, BottomBand = 0, LeftBand = 0, RightBand = 0;
+  int InitialTopBand = 0, InitialBottomBand = 0, InitialLeftBand = 0, InitialRightBand = 0;
+  int InitialWidth = 0, InitialHeight = 0;
+  int ResampleWidth = 0, ResampleHeight = 0;
+  int ResamplePixFmt = AV_PIX_FMT_NONE;
+  SwsContext* Scaler = nullptr;
+  AVFrame* PictTmp = nullptr;          // scaler output
+  AVFrame* Cropped = nullptr;          // the decoded picture seen through the crop bands
+  // Video with filters
+  std::unique_ptr<TFrameFilter> Filters;
+  AVFrame* Filtered = nullptr;
+  // Video encoding
+  AVFrame* EncodeFrame = nullptr;      // what is handed to the encoder
+
+  // Audio: conversion to the encoder's format, rate and layout, and the samples
+  // waiting for a whole encoder frame
+  bool AudioResample = false;
+  SwrContext* Resampler = nullptr;
+  std::string ResamplerKey;            // the input the resampler was built for
+  AVAudioFifo* Fifo = nullptr;
+  std::uint8_t** Converted = nullptr;  // conversion buffer, grow only
+  int ConvertedCapacity = 0;           // samples
+  AVFrame* AudioFrame = nullptr;       // what is handed to the encoder
+  int AudioFrameCapacity = 0;          // samples its buffer holds
+
+  std::FILE* LogFile = nullptr;        // two-pass statistics, pass 1
+  char* StatsIn = nullptr;             // two-pass statistics, pass 2 (handed to the encoder)
+  std::vector<AVBSFContext*> Bitstream;
+  std::vector<AVPacket*> BitstreamPackets;  // what each filter hands out
+
+  // From the encoder's packets: quality (lambda), picture type, plane errors
+  int Quality = 0;
+  int PictType = 0;
+  std::uint64_t Error[4] = {};
+};
+
+struct TOutputStream {
+  int FileIndex = 0;                   // entry in the job's output table
+  int Index = 0;
+  int SourceIndex = -1;
+  TInputStream* SyncInput = nullptr;
+  bool Active = false;
+  TStreamOutput* Out = nullptr;
+};
+
+class TTranscodeRun {
+public:
+  explicit TTranscodeRun(TCustomFFmpeg& job);
+  ~TTranscodeRun();
+  TTranscodeRun(const TTranscodeRun&) = delete;
+  TTranscodeRun& operator=(const TTranscodeRun&) = delete;
+
+  // Setup, main loop and finish; raises FFmpegException.
+  void Execute();
+  // Closes every codec the run opened (each under the codec lock).
+  void CloseCodecs();
+
+private:
+  // Setup
+  void BuildInputStreams();
+  void BuildOutputStreams();
+  int FindSource(const TOutputStream& ost, AVMediaType type) const;
+  void SetCodecParameters();
+  void SetCopyParameters(TStreamOutput& out, const TInputStream& ist);
+  void SetEncodingParameters(TStreamOutput& out, TInputStream& ist, int index);
+  void SetVideoEncoding(TStreamOutput& out, TInputStream& ist);
+  void ConfigureFilters(TStreamOutput& out, const TInputStream& ist);
+  void SetTwoPass(TStreamOutput& out, int index);
+  void OpenEncoders();
+  void OpenDecoders();
+  void CopyMetaData();
+  void CopyChapters();
+  void WriteHeaders();
+  void ReportMapping();
+  void DumpOutputs();
+  [[noreturn]] void FailAfterMapping(const std::string& message);
+
+  // Main loop
+  void MainLoop();
+  int ChooseInput();
+  bool DeliverPacket(TInputStream& ist);
+  void CorrectTimestamps(TInputStream& ist, AVPacket* packet);
+  void EndInputSegment(int file);
+  void Finish();
+  int OutputPacket(TInputStream& ist, AVPacket* packet);
+  void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket* packet);
+  void DispatchFrame(TInputStream& ist, AVFrame* frame);
+  bool KeepWithinOutputTime(TInputStream& ist, AVFrame* frame, std::int64_t duration);
+  void ApplyVolume(AVFrame* frame);
+  void EmulateRate(const TInputStream& ist);
+  void DrainEncoder(TStreamOutput& out);
+  void DoSubtitleOut(TStreamOutput& out, AVSubtitle& subtitle, std::int64_t packetPts);
+
+  // Video path
+  AVFrame* PreProcessVideoFrame(AVFrame* frame);
+  void VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame);
+  void DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameSize);
+  AVFrame* CropAndScale(TOutputStream& ost, AVFrame* picture);
+  void RebuildScaler(TStreamOutput& out, int width, int height, AVPixelFormat format);
+
+  // Audio path
+  void DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame);
+  void PrepareResampler(TStreamOutput& out, const AVFrame* frame);
+  int ConvertSamples(TStreamOutput& out, const std::uint8_t** input, int count);
+  void QueueSilence(TStreamOutput& out, int count);
+  void EncodeQueuedAudio(TStreamOutput& out, bool flush);
+
+  // Encoding and writing
+  int Encode(TStreamOutput& out, const AVFrame* frame);
+  void WriteFrame(TStreamOutput& out, AVPacket* packet);
+  void FilterAndWrite(TStreamOutput& out, std::size_t level, AVPacket* packet);
+  void WriteFiltered(TStreamOutput& out, AVPacket* packet);
+  void TakeQualityStats(TStreamOutput& out, const AVPacket* packet);
+
+  // Report
+  void PrintReport(bool last, int fileIndex);
+  void DoVideoStats(TStreamOutput& out, int frameSize);
+
+  double SyncInputSeconds(const TOutputStream& ost) const;
+  TStreamOutput& OutputOf(int outputFile, int stream);
+
+  TCustomFFmpeg& Job;
+  TTranscoderSettings& Settings;
+  std::vector<TInputFileState> InputFileStates;
+  std::vector<std::unique_ptr<TInputStream>> InputStreams;
+  std::vector<TOutputStream> OutputStreams;
+  std::vector<std::unique_ptr<TStreamOutput>> StreamOutputs;  // one per muxer stream
+  int StreamsPerInput = 0;
+  std::vector<bool> NoPacket;
+  int NoPacketCount = 0;
+  std::int64_t TimerStart = 0;
+  std::int64_t LastReportTime = 0;
+  AVPacket* Packet = nullptr;          // the packet being read
+  AVPacket* Encoded = nullptr;         // what encoders hand out
+  AVFrame* Decoded = nullptr;
+  std::vector<std::uint8_t> SubtitleBuffer;  // one encoded subtitle
+  std::unique_ptr<TFrameFilter> Deinterlacer;
+  TFrameFilterInput DeinterlacerInput{};
+  AVFrame* HookFrame = nullptr;        // the pre-processed picture
+};
+
+}  // namespace quib

@@ -1,0 +1,546 @@
+// A run's setup: stream tables, mapping, codec parameters, opening the codecs,
+// metadata, chapters, headers and the stream-mapping report.
+
+#include <climits>
+
+#include "engine/runtime/AvCodecApi.h"
+#include "engine/runtime/AvFormatApi.h"
+#include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/CodecLock.h"
+#include "engine/runtime/EngineTexts.h"
+#include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/PathUtils.h"
+#include "engine/runtime/SwResampleApi.h"
+#include "engine/runtime/SwScaleApi.h"
+#include "engine/runtime/TextFormat.h"
+#include "engine/transcoder/TranscodeRun.h"
+
+namespace quib {
+namespace {
+
+std::string TypeName(const AVCodecContext* context) { return MediaTypeName(context->codec_type); }
+
+// Whether an input stream may feed outputs when a program was chosen.
+bool InProgram(const AVFormatContext* context, int programId, int streamIndex) {
+  if (programId == 0) return true;
+  for (unsigned p = 0; p < context->nb_programs; ++p) {
+    const AVProgram* program = context->programs[p];
+    if (program->id != programId) continue;
+    for (unsigned s = 0; s < program->nb_stream_indexes; ++s)
+      if (static_cast<int>(program->stream_index[s]) == streamIndex) return true;
+  }
+  return false;
+}
+
+// The output format may keep a copied stream's tag when it has no tag table,
+// maps the tag to the same codec, or has no tag of its own for the codec.
+bool KeepsTag(const AVOutputFormat* format, AVCodecID id, unsigned tag) {
+  const AVCodecTag* const* tags = format->codec_tag;
+  return !tags || ff::av_codec_get_id(tags, tag) == id || !ff::av_codec_get_tag(tags, id);
+}
+
+}  // namespace
+
+TStreamOutput::~TStreamOutput() {
+  for (AVBSFContext*& filter : Bitstream) ff::av_bsf_free(&filter);
+  for (AVPacket*& packet : BitstreamPackets) ff::av_packet_free(&packet);
+  ff::sws_freeContext(Scaler);
+  ff::av_frame_free(&PictTmp);
+  ff::av_frame_free(&Cropped);
+  ff::av_frame_free(&Filtered);
+  ff::av_frame_free(&EncodeFrame);
+  ff::swr_free(&Resampler);
+  if (Fifo) ff::av_audio_fifo_free(Fifo);
+  if (Converted) ff::av_freep(&Converted[0]);
+  ff::av_freep(&Converted);
+  ff::av_frame_free(&AudioFrame);
+  if (LogFile) std::fclose(LogFile);
+  if (Encoder && Encoder->stats_in == StatsIn) Encoder->stats_in = nullptr;
+  ff::av_freep(&StatsIn);
+}
+
+TTranscodeRun::TTranscodeRun(TCustomFFmpeg& job) : Job(job), Settings(job.Settings) {
+  Packet = ff::av_packet_alloc();
+  Encoded = ff::av_packet_alloc();
+  Decoded = ff::av_frame_alloc();
+  if (!Packet || !Encoded || !Decoded) throw FFmpegException("av_mallocz fail");
+}
+
+TTranscodeRun::~TTranscodeRun() {
+  CloseCodecs();
+  ff::av_packet_free(&Packet);
+  ff::av_packet_free(&Encoded);
+  ff::av_frame_free(&Decoded);
+  ff::av_frame_free(&HookFrame);
+}
+
+void TCustomFFmpeg::Transcode() {
+  TTranscodeRun run(*this);
+  run.Execute();
+}
+
+void TTranscodeRun::Execute() {
+  BuildInputStreams();
+  BuildOutputStreams();
+  SetCodecParameters();
+  OpenEncoders();
+  OpenDecoders();
+  for (auto& ist : InputStreams) {
+    const AVRational rate = ist->Stream->avg_frame_rate;
+    ist->Pts = rate.num ? -std::llround(ist->Decoder->has_b_frames * 1000000.0 * rate.den / rate.num) : 0;
+    ist->NextPts = AV_NOPTS_VALUE;
+    ist->IsStart = true;
+  }
+  CopyMetaData();
+  CopyChapters();
+  WriteHeaders();
+  ReportMapping();
+  TimerStart = ff::av_gettime();
+  NoPacket.assign(Job.InputFiles.size(), false);
+  NoPacketCount = 0;
+  MainLoop();
+  Finish();
+}
+
+void TTranscodeRun::BuildInputStreams() {
+  int first = 0;
+  for (std::size_t f = 0; f < Job.InputFiles.size(); ++f) {
+    TInputFile& input = *Job.InputFiles[f];
+    const int count = static_cast<int>(input.Streams.size());
+    InputFileStates.push_back({false, first, count});
+    for (int s = 0; s < count; ++s) {
+      auto ist = std::make_unique<TInputStream>();
+      ist->FileIndex = static_cast<int>(f);
+      ist->Index = s;
+      ist->Stream = input.Context->streams[s];
+      ist->Decoder = input.Streams[s].Decoder;
+      ist->ForcedDecoder = input.Streams[s].ForcedDecoder;
+      if (Settings.RateEmu) ist->Start = ff::av_gettime();
+      InputStreams.push_back(std::move(ist));
+    }
+    first += count;
+  }
+}
+
+TStreamOutput& TTranscodeRun::OutputOf(int outputFile, int stream) {
+  TOutputFile* file = Job.OutputFiles[outputFile];
+  for (auto& out : StreamOutputs)
+    if (out->File == file && out->Setup == file->Streams[stream].get()) return *out;
+  auto out = std::make_unique<TStreamOutput>();
+  out->FileIndex = outputFile;
+  out->File = file;
+  out->Setup = file->Streams[stream].get();
+  out->Stream = out->Setup->Stream;
+  out->Encoder = out->Setup->Encoder;
+  StreamOutputs.push_back(std::move(out));
+  return *StreamOutputs.back();
+}
+
+void TTranscodeRun::BuildOutputStreams() {
+  int total = 0;
+  for (int j = 0; j < Job.OutputFileCount(); ++j) {
+    const int count = static_cast<int>(Job.OutputFiles[j]->Streams.size());
+    if (count == 0) {
+      ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
+      throw FFmpegException(Format("Output file #%d does not contain any stream", j));
+    }
+    total += count;
+  }
+  StreamsPerInput = static_cast<int>(Job.OutputFiles[0]->Streams.size());
+  const auto& maps = Job.StreamMaps;
+  if (!maps.empty() && static_cast<int>(maps.size()) != total)
+    throw FFmpegException("Number of stream maps must match number of output streams");
+  const auto exists = [&](int file, int stream) {
+    return file >= 0 && file < Job.InputFileCount() && stream >= 0 && stream < InputFileStates[file].StreamCount;
+  };
+  for (const TStreamMap& map : maps) {
+    if (!exists(map.FileIndex, map.StreamIndex))
+      throw FFmpegException(Format("Could not find input stream #%d.%d", map.FileIndex, map.StreamIndex));
+    if (!exists(map.SyncFileIndex, map.SyncStreamIndex))
+      throw FFmpegException(Format("Could not find sync stream #%d.%d", map.SyncFileIndex, map.SyncStreamIndex));
+  }
+
+  for (int j = 0; j < Job.OutputFileCount(); ++j) {
+    const int count = static_cast<int>(Job.OutputFiles[j]->Streams.size());
+    for (int k = 0; k < count; ++k) {
+      TOutputStream ost;
+      ost.FileIndex = j;
+      ost.Index = k;
+      ost.Out = &OutputOf(j, k);
+      const AVCodecContext* encoder = ost.Out->Encoder;
+      if (!maps.empty()) {
+        const TStreamMap& map = maps[OutputStreams.size()];
+        ost.SourceIndex = InputFileStates[map.FileIndex].FirstStreamIndex + map.StreamIndex;
+        const AVMediaType sourceType = InputStreams[ost.SourceIndex]->Stream->codecpar->codec_type;
+        if (sourceType != encoder->codec_type) {
+          ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
+          throw FFmpegException(Format("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)", map.FileIndex,
+                                       map.StreamIndex, MediaTypeName(sourceType).c_str(), j, k,
+                                       TypeName(encoder).c_str()));
+        }
+        ost.SyncInput = InputStreams[InputFileStates[map.SyncFileIndex].FirstStreamIndex + map.SyncStreamIndex].get();
+      } else {
+        ost.SourceIndex = FindSource(ost, encoder->codec_type);
+        if (ost.SourceIndex < 0) {
+          ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
+          throw FFmpegException(Format("Could not find input stream matching output stream #%d.%d (%s)", j, k,
+                                       TypeName(encoder).c_str()));
+        }
+        ost.SyncInput = InputStreams[ost.SourceIndex].get();
+      }
+      InputStreams[ost.SourceIndex]->Discard = false;
+      ost.Active = true;
+      OutputStreams.push_back(ost);
+    }
+  }
+}
+
+// The input stream of the output's type that was analysed on the most frames
+// (the first on ties) among those no other output took; else, outside join
+// mode and program selection, the last stream of the type even if taken.
+int TTranscodeRun::FindSource(const TOutputStream& ost, AVMediaType type) const {
+  int found = -1;
+  std::int64_t mostFrames = -1;
+  for (std::size_t i = 0; i < InputStreams.size(); ++i) {
+    const TInputStream& ist = *InputStreams[i];
+    const AVFormatContext* context = Job.InputFiles[ist.FileIndex]->Context;
+    if (!ist.Discard || ist.Stream->discard == AVDISCARD_ALL || ist.Stream->codecpar->codec_type != type ||
+        (Job.JoinMode && ist.FileIndex != ost.FileIndex) || !InProgram(context, Settings.ProgramId, ist.Index))
+      continue;
+    if (ist.Stream->nb_frames > mostFrames) {
+      mostFrames = ist.Stream->nb_frames;
+      found = static_cast<int>(i);
+    }
+  }
+  if (found >= 0 || Settings.ProgramId != 0 || Job.JoinMode) return found;
+  for (std::size_t i = 0; i < InputStreams.size(); ++i) {
+    const TInputStream& ist = *InputStreams[i];
+    if (ist.Stream->discard != AVDISCARD_ALL && ist.Stream->codecpar->codec_type == type) found = static_cast<int>(i);
+  }
+  return found;
+}
+
+void TTranscodeRun::SetCodecParameters() {
+  for (std::size_t i = 0; i < OutputStreams.size(); ++i) {
+    TOutputStream& ost = OutputStreams[i];
+    TInputStream& ist = *InputStreams[ost.SourceIndex];
+    TStreamOutput& out = *ost.Out;
+    const bool firstGroup = static_cast<int>(i) < StreamsPerInput || !Job.JoinMode;
+    if (out.Setup->StreamCopy) {
+      if (firstGroup) SetCopyParameters(out, ist);
+      continue;
+    }
+    ist.DecodingNeeded = true;
+    out.EncodingNeeded = true;
+    if (!firstGroup) continue;
+    ff::av_dict_copy(&out.Stream->metadata, ist.Stream->metadata, AV_DICT_DONT_OVERWRITE);
+    out.Stream->disposition = ist.Stream->disposition;
+    out.Encoder->bits_per_raw_sample = ist.Decoder->bits_per_raw_sample;
+    out.Encoder->chroma_sample_location = ist.Decoder->chroma_sample_location;
+    SetEncodingParameters(out, ist, static_cast<int>(i));
+  }
+}
+
+void TTranscodeRun::SetCopyParameters(TStreamOutput& out, const TInputStream& ist) {
+  const AVCodecParameters* source = ist.Stream->codecpar;
+  if (static_cast<std::int64_t>(source->extradata_size) + AV_INPUT_BUFFER_PADDING_SIZE > INT_MAX)
+    throw FFmpegException("icodec.extradata_size is invalid (too large)");
+  const AVMediaType type = source->codec_type;
+  if (type == AVMEDIA_TYPE_AUDIO && Settings.AudioVolume != 256)
+    throw FFmpegException("-acodec copy and -vol are incompatible (frames are not decoded)");
+  if (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_SUBTITLE)
+    throw FFmpegException("invalid codec_type of output stream");
+
+  const unsigned wantedTag = out.Encoder->codec_tag;
+  AVCodecParameters* target = out.Stream->codecpar;
+  if (ff::avcodec_parameters_copy(target, source) < 0) throw FFmpegException("av_mallocz fail");
+  if (wantedTag)
+    target->codec_tag = wantedTag;
+  else if (!KeepsTag(out.File->Context->oformat, source->codec_id, source->codec_tag))
+    target->codec_tag = 0;
+  if (type == AVMEDIA_TYPE_AUDIO &&
+      ((target->block_align == 1 && target->codec_id == AV_CODEC_ID_MP3) || target->codec_id == AV_CODEC_ID_AC3))
+    target->block_align = 0;
+  ff::av_dict_copy(&out.Stream->metadata, ist.Stream->metadata, AV_DICT_DONT_OVERWRITE);
+  out.Stream->disposition = ist.Stream->disposition;
+  out.Stream->time_base = ist.Stream->time_base;
+  out.Stream->sample_aspect_ratio = ist.Stream->sample_aspect_ratio;
+  out.Encoder->time_base = ist.Stream->time_base;
+}
+
+void TTranscodeRun::SetEncodingParameters(TStreamOutput& out, TInputStream& ist, int index) {
+  switch (out.Encoder->codec_type) {
+    case AVMEDIA_TYPE_AUDIO:
+      out.AudioResample = out.Encoder->sample_rate != ist.Decoder->sample_rate || Settings.AudioSyncMethod > 1;
+      out.Fifo = ff::av_audio_fifo_alloc(out.Encoder->sample_fmt, out.Encoder->ch_layout.nb_channels, 1024);
+      if (!out.Fifo) throw FFmpegException("av_fifo_alloc fail");
+      break;
+    case AVMEDIA_TYPE_VIDEO:
+      SetVideoEncoding(out, ist);
+      break;
+    case AVMEDIA_TYPE_SUBTITLE:
+      break;
+    default:
+      throw FFmpegException("invalid codec_type of output stream");
+  }
+  if (out.Encoder->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) SetTwoPass(out, index);
+}
+
+void TTranscodeRun::SetVideoEncoding(TStreamOutput& out, TInputStream& ist) {
+  AVCodecContext* encoder = out.Encoder;
+  const AVCodecContext* decoder = ist.Decoder;
+  if (encoder->pix_fmt == AV_PIX_FMT_NONE)
+    throw FFmpegException("Video pixel format is unknown, stream cannot be encoded");
+  out.VideoCrop = Settings.CropTop || Settings.CropBottom || Settings.CropLeft || Settings.CropRight;
+  out.TopBand = out.InitialTopBand = Settings.CropTop;
+  out.BottomBand = out.InitialBottomBand = Settings.CropBottom;
+  out.LeftBand = out.InitialLeftBand = Settings.CropLeft;
+  out.RightBand = out.InitialRightBand = Settings.CropRight;
+  out.ResampleWidth = decoder->width - out.LeftBand - out.RightBand;
+  out.ResampleHeight = decoder->height - out.TopBand - out.BottomBand;
+  out.ResamplePixFmt = decoder->pix_fmt;
+  out.VideoResample = encoder->width != out.ResampleWidth || encoder->height != out.ResampleHeight ||
+                      encoder->pix_fmt != decoder->pix_fmt;
+  out.EncodeFrame = ff::av_frame_alloc();
+  if (!out.EncodeFrame) throw FFmpegException("av_mallocz fail");
+  if (out.VideoResample) encoder->bits_per_raw_sample = 0;
+  if (Job.UseFilters) {
+    ConfigureFilters(out, ist);
+  } else {
+    out.InitialWidth = decoder->width;
+    out.InitialHeight = decoder->height;
+    if (out.VideoResample) RebuildScaler(out, out.ResampleWidth, out.ResampleHeight, decoder->pix_fmt);
+  }
+}
+
+void TTranscodeRun::ConfigureFilters(TStreamOutput& out, const TInputStream& ist) {
+  AVCodecContext* encoder = out.Encoder;
+  const AVCodecContext* decoder = ist.Decoder;
+  const int flags = Job.LibraryOptions.ScalerFlags();
+  std::string description;
+  const auto add = [&](const std::string& filter) { description += (description.empty() ? "" : ",") + filter; };
+  if (out.VideoCrop)
+    add(Format("crop=%d:%d:%d:%d", out.ResampleWidth, out.ResampleHeight, out.LeftBand, out.TopBand));
+  if (encoder->width != out.ResampleWidth || encoder->height != out.ResampleHeight)
+    add(Format("scale=%d:%d:flags=%d", encoder->width, encoder->height, flags));
+  if (!Settings.VideoFilters.empty()) add(Settings.VideoFilters);
+
+  out.Filters = std::make_unique<TFrameFilter>();
+  out.Filtered = ff::av_frame_alloc();
+  const TFrameFilterInput input{decoder->width, decoder->height, decoder->pix_fmt, AVRational{1, AV_TIME_BASE},
+                                decoder->sample_aspect_ratio};
+  Job.LastErrorMessage.clear();
+  if (!out.Filtered || out.Filters->Configure(input, description, encoder->pix_fmt, Format("flags=0x%X", flags),
+                                              Job.LastErrorMessage) < 0)
+    throw FFmpegException(Job.LastErrorMessage.empty() ? "Error opening filters!"
+                                                       : "Error opening filters: " + Job.LastErrorMessage);
+  const AVFilterLink* link = out.Filters->OutputLink();
+  encoder->width = link->w;
+  encoder->height = link->h;
+  if (link->sample_aspect_ratio.num) encoder->sample_aspect_ratio = out.Stream->sample_aspect_ratio = link->sample_aspect_ratio;
+}
+
+void TTranscodeRun::SetTwoPass(TStreamOutput& out, int index) {
+  const std::string prefix = Settings.PassLogFileName.empty() ? "ffmpeg2pass" : Settings.PassLogFileName;
+  const std::string name = Format("%s-%d.log", prefix.c_str(), index).substr(0, 1023);
+  // libx264 keeps its own statistics file; it is told where.
+  if (std::string(out.Encoder->codec ? out.Encoder->codec->name : out.Setup->Codec ? out.Setup->Codec->name : "") ==
+      "libx264") {
+    ff::av_dict_set(&out.Setup->CodecOptions, "stats", name.c_str(), AV_DICT_DONT_OVERWRITE);
+    return;
+  }
+  if (out.Encoder->flags & AV_CODEC_FLAG_PASS1) {
+    out.LogFile = std::fopen(name.c_str(), "wb");
+    if (!out.LogFile) throw FFmpegException(Format("Cannot write log file %s for pass-1 encoding", name.c_str()));
+    return;
+  }
+  std::int64_t size = 0;
+  const int read = ReadWholeFile(name, out.StatsIn, size);
+  if (read == -12)
+    throw FFmpegException(Format(
+        "Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", name.c_str()));
+  if (read < 0)
+    throw FFmpegException(Format("Cannot read file: Error reading log file \"%s\" for pass-2 encoding", name.c_str()));
+  out.Encoder->stats_in = out.StatsIn;
+}
+
+[[noreturn]] void TTranscodeRun::FailAfterMapping(const std::string& message) {
+  ReportMapping();
+  GetLogger().Log(&Job, llError, message);
+  throw FFmpegException(message);
+}
+
+void TTranscodeRun::OpenEncoders() {
+  for (std::size_t i = 0; i < OutputStreams.size(); ++i) {
+    const TOutputStream& ost = OutputStreams[i];
+    TStreamOutput& out = *ost.Out;
+    if (!out.EncodingNeeded || out.EncoderOpen) continue;
+    AVCodecContext* encoder = out.Encoder;
+    const AVCodec* codec = out.Setup->Codec ? out.Setup->Codec : ff::avcodec_find_encoder(encoder->codec_id);
+    if (!codec)
+      FailAfterMapping(Format("Encoder (codec id %d) not found for output stream #%d.%d (%s)", encoder->codec_id,
+                              ost.FileIndex, ost.Index, TypeName(encoder).c_str()));
+    AVDictionary* options = nullptr;
+    ff::av_dict_copy(&options, out.Setup->CodecOptions, 0);
+    int opened;
+    {
+      TCodecLockGuard guard(CodecLock());
+      opened = ff::avcodec_open2(encoder, codec, &options);
+    }
+    WarnUnusedOptions(&Job, options, codec->name);
+    ff::av_dict_free(&options);
+    if (opened < 0)
+      FailAfterMapping(Format("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters "
+                              "such as bit_rate, rate, width or height. Please check error log message to find out "
+                              "more detail information.",
+                              ost.FileIndex, ost.Index, TypeName(encoder).c_str()));
+    out.EncoderOpen = true;
+    Job.Counters.GlobalHeaderBytes += encoder->extradata_size;
+    ff::avcodec_parameters_from_context(out.Stream->codecpar, encoder);
+    out.Stream->time_base = encoder->time_base;
+  }
+  for (auto& out : StreamOutputs) {
+    for (const TBitstreamFilterSpec& spec : out->Setup->BsfChain) {
+      AVBSFContext* filter = nullptr;
+      if (ff::av_bsf_alloc(spec.Filter, &filter) < 0) throw FFmpegException("av_mallocz fail");
+      out->Bitstream.push_back(filter);
+      out->BitstreamPackets.push_back(ff::av_packet_alloc());
+      if (!out->BitstreamPackets.back()) throw FFmpegException("av_mallocz fail");
+      ff::avcodec_parameters_copy(filter->par_in, out->Bitstream.size() > 1
+                                                      ? out->Bitstream[out->Bitstream.size() - 2]->par_out
+                                                      : out->Stream->codecpar);
+      filter->time_base_in = out->Encoder->time_base;
+      if ((!spec.Args.empty() && ff::av_opt_set_from_string(filter->priv_data, spec.Args.c_str(), nullptr, "=", ":") < 0) ||
+          ff::av_bsf_init(filter) < 0)
+        throw FFmpegException(Format("Cannot initialize the bitstream filter %s", spec.Filter->name));
+    }
+    if (!out->Bitstream.empty()) ff::avcodec_parameters_copy(out->Stream->codecpar, out->Bitstream.back()->par_out);
+  }
+}
+
+void TTranscodeRun::OpenDecoders() {
+  for (auto& ist : InputStreams) {
+    if (!ist->DecodingNeeded) continue;
+    const AVCodec* codec = ist->ForcedDecoder ? ist->ForcedDecoder : ff::avcodec_find_decoder(ist->Decoder->codec_id);
+    const std::string type = MediaTypeName(ist->Stream->codecpar->codec_type);
+    if (!codec)
+      FailAfterMapping(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)", ist->Decoder->codec_id,
+                              ist->FileIndex, ist->Index, type.c_str()));
+    int opened;
+    {
+      TCodecLockGuard guard(CodecLock());
+      opened = ff::avcodec_open2(ist->Decoder, codec, nullptr);
+    }
+    if (opened < 0)
+      FailAfterMapping(
+          Format("Error while opening decoder for input stream #%d.%d (%s)", ist->FileIndex, ist->Index, type.c_str()));
+    ist->DecoderOpen = true;
+  }
+}
+
+void TTranscodeRun::CloseCodecs() {
+  TCodecLockGuard guard(CodecLock());
+  for (auto& out : StreamOutputs) {
+    if (!out->EncoderOpen) continue;
+    if (out->Encoder->stats_in == out->StatsIn) out->Encoder->stats_in = nullptr;
+    ff::av_freep(&out->StatsIn);
+    ff::avcodec_close(out->Encoder);
+    out->EncoderOpen = false;
+  }
+  for (auto& ist : InputStreams) {
+    if (!ist->DecoderOpen) continue;
+    ff::avcodec_close(ist->Decoder);
+    ist->DecoderOpen = false;
+  }
+}
+
+void TTranscodeRun::CopyMetaData() {
+  for (const TMetaDataMap& map : Job.MetaDataMaps) {
+    if (map.OutFile < 0 || map.OutFile >= Job.OutputFileCount())
+      FailAfterMapping(
+          Format("Invalid output file index %d map_meta_data(%d,%d)", map.OutFile, map.OutFile, map.InFile));
+    if (map.InFile < 0 || map.InFile >= Job.InputFileCount())
+      FailAfterMapping(Format("Invalid input file index %d map_meta_data(%d,%d)", map.InFile, map.OutFile, map.InFile));
+    ff::av_dict_copy(&Job.OutputFiles[map.OutFile]->Context->metadata, Job.InputFiles[map.InFile]->Context->metadata,
+                     AV_DICT_DONT_OVERWRITE);
+  }
+}
+
+void TTranscodeRun::CopyChapters() {
+  for (const auto& input : Job.InputFiles) {
+    const AVFormatContext* in = input->Context;
+    for (int j = 0; j < Job.OutputFileCount(); ++j) {
+      AVFormatContext* out = Job.OutputFiles[j]->Context;
+      if (j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]) continue;
+      for (unsigned c = 0; c < in->nb_chapters; ++c) {
+        const AVChapter* chapter = in->chapters[c];
+        const std::int64_t offset =
+            ff::av_rescale_q(Settings.StartTime - input->TsOffset, AVRational{1, AV_TIME_BASE}, chapter->time_base);
+        const std::int64_t limit = Settings.RecordingTime == kNoRecordingTime
+                                       ? INT64_MAX
+                                       : ff::av_rescale_q(Settings.RecordingTime, AVRational{1, AV_TIME_BASE},
+                                                          chapter->time_base);
+        if (chapter->end < offset) continue;
+        if (limit != INT64_MAX && chapter->start > limit + offset) break;
+        auto* copy = static_cast<AVChapter*>(ff::av_mallocz(sizeof(AVChapter)));
+        if (!copy) throw FFmpegException("av_mallocz fail");
+        copy->id = chapter->id;
+        copy->time_base = chapter->time_base;
+        copy->start = std::max<std::int64_t>(0, chapter->start - offset);
+        copy->end = std::min(limit, chapter->end - offset);
+        ff::av_dict_copy(&copy->metadata, chapter->metadata, 0);
+        if (ff::av_dynarray_add_nofree(&out->chapters, reinterpret_cast<int*>(&out->nb_chapters), copy) < 0) {
+          ff::av_dict_free(&copy->metadata);
+          ff::av_free(copy);
+          throw FFmpegException("av_realloc fail");
+        }
+      }
+    }
+  }
+}
+
+void TTranscodeRun::WriteHeaders() {
+  bool allRtp = true;
+  std::vector<AVFormatContext*> written;
+  for (int j = 0; j < Job.OutputFileCount(); ++j) {
+    TOutputFile& output = *Job.OutputFiles[j];
+    if (j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]) continue;
+    AVDictionary* options = nullptr;
+    ff::av_dict_copy(&options, output.FormatOptions, 0);
+    const int code = ff::avformat_write_header(output.Context, &options);
+    for (const char* key : {"preload", "loop"}) ff::av_dict_set(&options, key, nullptr, 0);
+    WarnUnusedOptions(&Job, options, output.Context->oformat->name);
+    ff::av_dict_free(&options);
+    if (code < 0) FailAfterMapping(Format("Could not write header for output file #%d (incorrect codec parameters ?)", j));
+    allRtp &= std::string(output.Context->oformat->name) == "rtp";
+    written.push_back(output.Context);
+  }
+  if (!allRtp || written.empty()) return;
+  char sdp[2048];
+  ff::av_sdp_create(written.data(), static_cast<int>(written.size()), sdp, sizeof sdp);
+  GetLogger().Log(&Job, llInfo, "SDP:\r\n" + Trim(sdp));
+}
+
+void TTranscodeRun::DumpOutputs() {
+  for (int j = 0; j < Job.OutputFileCount(); ++j) {
+    if (j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]) continue;
+    ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
+  }
+}
+
+void TTranscodeRun::ReportMapping() {
+  DumpOutputs();
+  if (Settings.Verbose < 0) return;
+  GetLogger().Log(&Job, llVerbose, "Stream mapping:");
+  for (const TOutputStream& ost : OutputStreams) {
+    const TInputStream& source = *InputStreams[ost.SourceIndex];
+    const std::string type = TypeName(ost.Out->Encoder);
+    GetLogger().LogFmt(&Job, llVerbose, "  Stream #%d.%d -> #%d.%d (%s)", source.FileIndex, source.Index,
+                       Job.JoinMode ? 0 : ost.FileIndex, ost.Index, type.c_str());
+    if (ost.SyncInput != &source)
+      GetLogger().LogFmt(&Job, llVerbose, " [sync #%d.%d (%s)]", ost.SyncInput->FileIndex, ost.SyncInput->Index,
+                         type.c_str());
+  }
+}
+
+}  // namespace quib

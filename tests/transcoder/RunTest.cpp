@@ -1,0 +1,315 @@
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/MainThread.h"
+#include "engine/runtime/PathUtils.h"
+#include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/OptionList.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MediaFactory.h"
+#include "tests/support/MediaReader.h"
+#include "tests/support/TestPicture.h"
+
+namespace quib {
+namespace {
+
+struct TFileArg {
+  std::string Options;
+  std::string Name;
+  bool Join = false;
+};
+
+// Configures a job from option lists and runs it on this thread.
+class RunTest : public testing::Test {
+protected:
+  void SetUp() override { Job.InitContext(); }
+
+  void Configure(const std::vector<TFileArg>& inputs, const std::vector<TFileArg>& outputs) {
+    for (const TFileArg& input : inputs) {
+      Job.ParseOptions(input.Options, true);
+      ASSERT_TRUE(Job.OpenInputFile(input.Name)) << Job.LastErrorMessage;
+    }
+    for (const TFileArg& output : outputs) {
+      for (const auto& [name, value] : SplitOptionList(output.Options)) Job.ParseOption(name, value);
+      ASSERT_GT(Job.CreateOutputFile(output.Name, output.Join), 0) << Job.LastErrorMessage;
+    }
+  }
+
+  // The error text of the run, or "" when it succeeded.
+  std::string Run() {
+    try {
+      Job.Transcode();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  static std::string Out(const std::string& name) { return test::TempDir() + name; }
+
+  static test::TClipSpec Clip(double seconds) {
+    test::TClipSpec spec;
+    spec.Seconds = seconds;
+    spec.Width = 640;
+    spec.Height = 480;
+    spec.VideoBitRate = 2000000;
+    return spec;
+  }
+
+  TFFmpeg Job;
+};
+
+void ExpectTogetherAndComplete(const test::TMediaReadout& media, double seconds, int frames) {
+  const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);
+  const test::TStreamReadout* audio = media.First(AVMEDIA_TYPE_AUDIO);
+  if (video) {
+    EXPECT_NEAR(video->Frames, frames, 1);
+  }
+  if (audio) {
+    EXPECT_NEAR(audio->Duration, seconds, 0.05);
+  }
+  if (video && audio) {
+    EXPECT_NEAR(video->Start, audio->Start, 0.05);
+  }
+}
+
+TEST_F(RunTest, ConvertsToTheCommonContainersAndCodecs) {
+  const std::string input = test::Fixture(Clip(10), "avi");
+  const struct {
+    std::string Options, File, Video, Audio;
+    int Width;
+  } kCases[] = {
+      {"vcodec=mpeg4<CRLF>acodec=mp2", "a.avi", "mpeg4", "mp2", 640},
+      {"vcodec=libx264<CRLF>acodec=aac<CRLF>s=320x240", "b.mp4", "h264", "aac", 320},
+      {"acodec=libmp3lame", "c.mp3", "", "mp3", 0},
+      {"vcodec=copy<CRLF>acodec=copy", "d.mkv", "mpeg4", "pcm_s16le", 640},
+      {"vcodec=flv<CRLF>acodec=libmp3lame", "e.flv", "flv1", "mp3", 640},
+      {"vcodec=wmv2<CRLF>acodec=wmav2", "f.asf", "wmv2", "wmav2", 640},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.File);
+    Job.InitContext();
+    Configure({{"", input}}, {{row.Options, Out(row.File)}});
+    ASSERT_EQ(Run(), "");
+    EXPECT_TRUE(Job.Finished);
+    Job.ClearContext();
+    const test::TMediaReadout media = test::ReadMedia(Out(row.File));
+    ASSERT_EQ(media.Count(AVMEDIA_TYPE_VIDEO), row.Video.empty() ? 0 : 1);
+    ASSERT_EQ(media.Count(AVMEDIA_TYPE_AUDIO), 1);
+    if (!row.Video.empty()) {
+      EXPECT_EQ(media.First(AVMEDIA_TYPE_VIDEO)->Codec, row.Video);
+      EXPECT_EQ(media.First(AVMEDIA_TYPE_VIDEO)->Width, row.Width);
+    }
+    EXPECT_EQ(media.First(AVMEDIA_TYPE_AUDIO)->Codec, row.Audio);
+    ExpectTogetherAndComplete(media, 10.0, 250);
+  }
+}
+
+TEST_F(RunTest, JoinModeWritesTheInputsOneAfterAnother) {
+  const std::string input = test::Fixture(Clip(5), "avi");
+  Configure({{"", input}, {"", input}}, {{"vcodec=mpeg4<CRLF>acodec=mp2<CRLF>qscale=3", Out("joined.avi"), true}});
+  ASSERT_EQ(Run(), "");
+  Job.ClearContext();
+  const std::string output = Out("joined.avi");
+  const test::TMediaReadout media = test::ReadMedia(output);
+  ExpectTogetherAndComplete(media, 10.0, 250);
+  // The second input starts over with the box at the left edge.
+  const test::TRgbFrame second = test::ReadVideoFrame(output, 125);
+  EXPECT_NEAR(second.Time, 5.0, 0.05);
+  EXPECT_GT(second.At(test::kBoxSize / 2, test::BoxTop(480) + test::kBoxSize / 2)[0], 220);
+  const test::TRgbFrame before = test::ReadVideoFrame(output, 124);
+  EXPECT_LT(before.At(test::kBoxSize / 2, test::BoxTop(480) + test::kBoxSize / 2)[1], 200);
+}
+
+TEST_F(RunTest, AStopRequestStillFinishesTheOutput) {
+  Configure({{"", test::Fixture(Clip(10), "avi")}}, {{"vcodec=mpeg4<CRLF>acodec=mp2", Out("stopped.mkv")}});
+  Job.ProgressIntervalUs = 0;
+  Job.OnProgress = [&](const TReportValues& values) {
+    if (values.FrameNumber >= 50) Job.BreakRequested = true;
+  };
+  std::atomic<bool> done{false};
+  std::string error;
+  std::thread worker([&] {
+    error = Run();
+    done = true;
+  });
+  WaitPumping([&] { return done.load(); });
+  worker.join();
+  EXPECT_EQ(error, "");
+  EXPECT_FALSE(Job.Finished);
+  Job.ClearContext();
+  const test::TMediaReadout media = test::ReadMedia(Out("stopped.mkv"));
+  const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(video, nullptr);
+  EXPECT_GE(video->Frames, 50);
+  EXPECT_LT(video->Frames, 250);
+  EXPECT_GT(media.Duration, 1.5);
+}
+
+TEST_F(RunTest, GapsInTheInputAreFilledWithDuplicates) {
+  test::TClipSpec spec = Clip(4);
+  spec.GapStart = 1.0;
+  spec.GapEnd = 1.4;
+  spec.Audio = false;
+  Configure({{"", test::Fixture(spec, "mkv")}}, {{"vcodec=mpeg4<CRLF>vsync=1", Out("filled.avi")}});
+  test::TLogCapture log;
+  Job.ParseOption("v", "3");
+  ASSERT_EQ(Run(), "");
+  // The first picture after the 10-frame gap stands in for the gap: itself and 9 copies.
+  EXPECT_EQ(Job.Counters.FramesDup, 9);
+  EXPECT_EQ(Job.Counters.FramesDrop, 0);
+  EXPECT_TRUE(log.Contains("*** 9 dup!"));
+  Job.ClearContext();
+  EXPECT_EQ(test::ReadMedia(Out("filled.avi")).First(AVMEDIA_TYPE_VIDEO)->Frames, 99);
+}
+
+TEST_F(RunTest, AudioIsResampledRemixedAndSynchronised) {
+  const struct {
+    int Rate, Channels;
+    double AudioStart;
+    std::string Options;
+    int OutRate, OutChannels;
+  } kCases[] = {
+      {48000, 2, 0, "acodec=mp2<CRLF>ar=44100", 44100, 2},
+      {44100, 1, 0, "acodec=mp2<CRLF>ac=2", 44100, 2},
+      {44100, 2, 0.5, "acodec=mp2<CRLF>async=1<CRLF>vn", 44100, 2},
+  };
+  for (const auto& row : kCases) {
+    test::TClipSpec spec = Clip(3);
+    spec.Video = row.AudioStart > 0;  // the picture starts at 0, the sound later
+    spec.SampleRate = row.Rate;
+    spec.Channels = row.Channels;
+    spec.AudioStart = row.AudioStart;
+    Job.InitContext();
+    Configure({{"", test::Fixture(spec, "mkv")}}, {{row.Options, Out("audio.mka")}});
+    ASSERT_EQ(Run(), "");
+    Job.ClearContext();
+    const test::TMediaReadout media = test::ReadMedia(Out("audio.mka"));
+    const test::TStreamReadout* audio = media.First(AVMEDIA_TYPE_AUDIO);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->SampleRate, row.OutRate);
+    EXPECT_EQ(audio->Channels, row.OutChannels);
+    // Silence makes up for a late start, so the output covers the whole time.
+    EXPECT_NEAR(audio->Duration, 3.0, 0.06) << row.Options;
+    EXPECT_NEAR(audio->Start, 0.0, 0.03) << row.Options;
+  }
+}
+
+TEST_F(RunTest, EncodersWithoutAFrameSizeGetOnePacketPerChunk) {
+  test::TClipSpec spec = Clip(2);
+  spec.Video = false;
+  const std::string input = test::Fixture(spec, "mkv");
+  Configure({{"", input}}, {{"acodec=pcm_s16be", Out("pcm.mka")}});
+  ASSERT_EQ(Run(), "");
+  Job.ClearContext();
+  const test::TMediaReadout source = test::ReadMedia(input), output = test::ReadMedia(Out("pcm.mka"));
+  EXPECT_EQ(output.First(AVMEDIA_TYPE_AUDIO)->Packets, source.First(AVMEDIA_TYPE_AUDIO)->Packets);
+  EXPECT_EQ(output.First(AVMEDIA_TYPE_AUDIO)->Samples, 88200);
+}
+
+TEST_F(RunTest, StartTimeAndRecordingTimeCutTheInput) {
+  Configure({{"ss=2", test::Fixture(Clip(6), "avi")}}, {{"vcodec=mpeg4<CRLF>qscale=2<CRLF>acodec=mp2<CRLF>t=3",
+                                                          Out("cut.avi")}});
+  ASSERT_EQ(Run(), "");
+  Job.ClearContext();
+  const test::TMediaReadout media = test::ReadMedia(Out("cut.avi"));
+  ExpectTogetherAndComplete(media, 3.0, 75);
+  // The first picture is the input's frame 50, whose box starts 4 pixels right of frame 49's.
+  const test::TRgbFrame first = test::ReadVideoFrame(Out("cut.avi"), 0);
+  const int left = test::BoxLeft(50, 640), row = test::BoxTop(480) + test::kBoxSize / 2;
+  EXPECT_GT(first.At(left + 1, row)[0], 220);
+  EXPECT_GT(first.At(left + test::kBoxSize - 2, row)[0], 220);
+  EXPECT_LT(first.At(left - 3, row)[1], 200);
+}
+
+TEST_F(RunTest, ReportsCarryTheMeasuredValues) {
+  test::TClipSpec spec = Clip(2);
+  spec.VideoStart = 0.5;
+  Configure({{"", test::Fixture(spec, "mkv")}}, {{"vcodec=mpeg4<CRLF>acodec=mp2", Out("report.avi")}});
+  Job.ProgressIntervalUs = 0;
+  std::vector<TReportValues> reports;
+  Job.OnProgress = [&](const TReportValues& values) { reports.push_back(values); };
+  ASSERT_EQ(Run(), "");
+  ASSERT_FALSE(reports.empty());
+  for (const TReportValues& report : reports) EXPECT_GE(report.FrameNumber, 1);  // none before the first picture
+  const TReportValues& last = reports.back();
+  EXPECT_EQ(last.FileIndex, -1);
+  // The first picture also covers the half second before it.
+  EXPECT_EQ(last.FrameNumber, 49);
+  EXPECT_EQ(Job.Counters.FramesDup, 12);
+  EXPECT_NEAR(last.OutputTime, 2000000, 100000);
+  EXPECT_GT(last.TotalSize, 0);
+  EXPECT_NEAR(last.TotalDuration, 2000000, 100000);
+
+  Job.InitContext();
+  reports.clear();
+  Configure({{"", test::Fixture(spec, "mkv")}}, {{"acodec=mp2", Out("report.mp2")}});
+  Job.ProgressIntervalUs = 0;
+  Job.OnProgress = [&](const TReportValues& values) { reports.push_back(values); };
+  ASSERT_EQ(Run(), "");
+  ASSERT_FALSE(reports.empty());
+  for (const TReportValues& report : reports) {
+    EXPECT_EQ(report.FrameNumber, -1);
+    EXPECT_EQ(report.FPS, -1);
+    EXPECT_EQ(report.Quality, -1);
+  }
+}
+
+TEST_F(RunTest, DamagedInputConvertsPastTheDamageOrFailsWithExitOnError) {
+  const std::string damaged = Out("damaged.avi");
+  std::filesystem::copy_file(test::Fixture(Clip(4), "avi"), damaged, std::filesystem::copy_options::overwrite_existing);
+  {
+    std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    const auto size = std::filesystem::file_size(damaged);
+    for (std::uintmax_t at = size / 3; at < size / 3 + 40000; at += 97) {
+      file.seekp(static_cast<std::streamoff>(at));
+      file.put(static_cast<char>(at * 31));
+    }
+  }
+  Configure({{"", damaged}}, {{"vcodec=mpeg4<CRLF>acodec=mp2", Out("repaired.mkv")}});
+  ASSERT_EQ(Run(), "");
+  Job.ClearContext();
+  const test::TMediaReadout media = test::ReadMedia(Out("repaired.mkv"));
+  EXPECT_GT(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 60);
+
+  Job.InitContext();
+  Configure({{"", damaged}}, {{"vcodec=mpeg4<CRLF>acodec=mp2<CRLF>xerror", Out("strict.mkv")}});
+  EXPECT_EQ(Run().rfind("Error while decoding stream #0.", 0), 0u);
+}
+
+TEST_F(RunTest, AFailedRunLeavesNoEmptyOutput) {
+  Configure({{"", test::Fixture(Clip(1), "avi")}}, {{"vcodec=libx264<CRLF>s=99x99", Out("never.mp4")}});
+  EXPECT_EQ(Run().rfind("Error while opening encoder for output stream #0.0 (Video)", 0), 0u);
+  Job.ClearContext();
+  EXPECT_FALSE(FileExists(Out("never.mp4")));
+}
+
+TEST_F(RunTest, TwoPassEncodingWritesAndReadsItsLog) {
+  for (const char* codec : {"mpeg4", "libx264"}) {
+    SCOPED_TRACE(codec);
+    const std::string prefix = Out(std::string("pass-") + codec);
+    const std::string options = std::string("vcodec=") + codec + "<CRLF>b=1500000<CRLF>an<CRLF>passlogfile=" + prefix;
+    Job.InitContext();
+    Configure({{"", test::Fixture(Clip(2), "avi")}}, {{options + "<CRLF>pass=1", Out("pass1.mkv")}});
+    ASSERT_EQ(Run(), "");
+    Job.ClearContext();
+    EXPECT_GT(FileSizeOf(prefix + "-0.log"), 0);
+    Job.InitContext();
+    Configure({{"", test::Fixture(Clip(2), "avi")}}, {{options + "<CRLF>pass=2", Out("pass2.mkv")}});
+    ASSERT_EQ(Run(), "");
+    Job.ClearContext();
+    EXPECT_EQ(test::ReadMedia(Out("pass2.mkv")).First(AVMEDIA_TYPE_VIDEO)->Frames, 50);
+  }
+  Job.InitContext();
+  Configure({{"", test::Fixture(Clip(2), "avi")}},
+            {{"vcodec=mpeg4<CRLF>pass=2<CRLF>passlogfile=" + Out("no-such-log"), Out("pass.mkv")}});
+  EXPECT_EQ(Run(), "Cannot read file: Error reading log file \"" + Out("no-such-log") + "-0.log\" for pass-2 encoding");
+}
+
+}  // namespace
+}  // namespace quib

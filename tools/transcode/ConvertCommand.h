@@ -1,0 +1,31 @@
+#pragma once
+// quib-transcode's converting mode: inputs and outputs with their option
+// lists, run by one transcoder on a worker thread.
+//
+//   quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }...
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quib {
+
+struct TConvertFile {
+  std::string Options;  // option-list text
+  std::string Name;
+  bool Join = false;
+};
+
+struct TConvertCommand {
+  std::string LogLevel;
+  std::vector<TConvertFile> Inputs;
+  std::vector<TConvertFile> Outputs;
+};
+
+// Null on a usage error.
+std::optional<TConvertCommand> ParseConvertCommand(const std::vector<std::string>& arguments);
+
+// Exit code: 0 converted, 1 failed or stopped (message on stderr).
+int RunConvertCommand(const TConvertCommand& command);
+
+}  // namespace quib
