@@ -29,7 +29,9 @@ extern "C" {
   X(avio_write)                           \
   X(avio_seek)                            \
   X(avio_size)                            \
-  X(avio_flush)
+  X(avio_flush)                           \
+  X(av_guess_format)                      \
+  X(av_guess_codec)
 
 namespace ff {
 QUIB_AVFORMAT_SYMBOLS(QUIB_DECLARE_SYMBOL)

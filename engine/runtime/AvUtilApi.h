@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/mem.h>
+#include <libavutil/parseutils.h>
 #include <libavutil/pixdesc.h>
 #include <libavutil/rational.h>
 #include <libavutil/samplefmt.h>
@@ -50,7 +51,9 @@ extern "C" {
   X(av_pix_fmt_desc_get)        \
   X(av_dict_set)                \
   X(av_dict_get)                \
-  X(av_dict_free)
+  X(av_dict_free)               \
+  X(av_parse_video_rate)        \
+  X(av_find_nearest_q_idx)
 
 namespace ff {
 QUIB_AVUTIL_SYMBOLS(QUIB_DECLARE_SYMBOL)
