@@ -31,7 +31,8 @@ extern "C" {
   X(avio_size)                            \
   X(avio_flush)                           \
   X(av_guess_format)                      \
-  X(av_guess_codec)
+  X(av_guess_codec)                       \
+  X(avformat_query_codec)
 
 namespace ff {
 QUIB_AVFORMAT_SYMBOLS(QUIB_DECLARE_SYMBOL)
