@@ -130,7 +130,7 @@ std::string TSettingsStore::AudioBitRate(int code) const {
   return Settings.ReadString(FormatSection(code), "paraAudioBitRate", "128");
 }
 std::string TSettingsStore::AudioVolume(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraVolume", "3");
+  return Settings.ReadString(FormatSection(code), "paraVolume", "256");
 }
 std::string TSettingsStore::ZoomMode(int code) const {
   return Settings.ReadString(FormatSection(code), "paraZoom", "lbox");

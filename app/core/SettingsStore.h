@@ -105,7 +105,8 @@ public:
   std::string AudioEncoder(int code, bool audioOnly) const;  // empty: no audio
   std::string Channel(int code) const;
   std::string AudioBitRate(int code) const;  // kbit/s
-  std::string AudioVolume(int code) const;  // 256 = unchanged
+  // The volume scale, 256 = unchanged (also when absent, so the sound keeps its level).
+  std::string AudioVolume(int code) const;
   std::string ZoomMode(int code) const;  // "full", "lbox", "pan" or "center"
   // The values as the settings dialog shows them: a typed value of the
   // frame size, bit rates, frame rate and sample rate lists, and the zoom.

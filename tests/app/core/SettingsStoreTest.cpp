@@ -56,7 +56,7 @@ TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
       {"paraAudioEncoder (audio only)", READ(AudioEncoder(200, true)), "libfaac"},
       {"paraChannel", READ(Channel(104)), "2"},
       {"paraAudioBitRate", READ(AudioBitRate(104)), "128"},
-      {"paraVolume", READ(AudioVolume(104)), "3"},
+      {"paraVolume", READ(AudioVolume(104)), "256"},
       {"parazoom", READ(ZoomMode(104)), "lbox"},
       {"paraZoom (dialog)", READ(ZoomChoice(104)), "full"},
       {"typed paraVideoSize", READ(TypedValue(104, clVideoSize)), "320x240"},
