@@ -41,7 +41,8 @@ extern "C" {
   X(av_pkt_dump_log2)                   \
   X(av_sdp_create)                      \
   X(av_codec_get_id)                    \
-  X(av_codec_get_tag)
+  X(av_codec_get_tag)                   \
+  X(avformat_query_codec)
 
 namespace ff {
 QUIB_AVFORMAT_SYMBOLS(QUIB_DECLARE_SYMBOL)

@@ -1,0 +1,58 @@
+#include "app/core/FolderChecks.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/core/GlobalUnit.h"
+#include "engine/runtime/PathUtils.h"
+
+namespace quib {
+namespace {
+
+std::string StoredFolder(const TSettingsStore& settings, TOutputFolder which) {
+  return which == ofConverted ? settings.OutputDir() : settings.SnapOutputDir();
+}
+
+void StoreFolder(const TSettingsStore& settings, TOutputFolder which, const std::string& folder) {
+  if (which == ofConverted) settings.SetOutputDir(folder);
+  else settings.SetSnapOutputDir(folder);
+}
+
+bool CreateFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error && std::filesystem::is_directory(folder, error);
+}
+
+}  // namespace
+
+std::string UserVideoFolder() {
+  return IncludeTrailingPathDelimiter(TGlobalObject::UserProfileFolder()) + "videoconverter";
+}
+
+std::vector<std::string> DefaultVideoFolders() { return {kDefaultVideoFolder, UserVideoFolder()}; }
+
+void CheckStartupFolders(const TSettingsStore& settings) {
+  for (const TOutputFolder which : {ofConverted, ofSnapshots})
+    if (!TGlobalObject::IsDirectoryWritable(StoredFolder(settings, which)))
+      StoreFolder(settings, which, UserVideoFolder());
+}
+
+std::string PrepareOutputFolder(const TSettingsStore& settings, TOutputFolder which, TUserPrompts& prompts,
+                                const std::vector<std::string>& fallbacks) {
+  const std::string folder = StoredFolder(settings, which);
+  if (CreateFolder(folder)) return folder;
+  for (const std::string& replacement : fallbacks) {
+    if (!CreateFolder(replacement)) continue;
+    prompts.ShowMessage("Warning",
+                        "Cannot create output directory:" + folder + ".It will create default directory " +
+                            replacement + "!",
+                        miWarning);
+    StoreFolder(settings, which, replacement);
+    return replacement;
+  }
+  throw EFolderError("Cannot create output directory:" + folder + ".");
+}
+
+}  // namespace quib

@@ -1,0 +1,42 @@
+#pragma once
+// The folders converted files and snapshots go to: the check at start-up and
+// the creation when a conversion or snapshot needs the folder.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/core/SettingsStore.h"
+#include "app/core/UserPrompts.h"
+
+namespace quib {
+
+// No folder for the files could be created.
+class EFolderError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+enum TOutputFolder { ofConverted, ofSnapshots };  // OutPutDir, SnapOutPutDir
+
+// The user's own fallback: the user profile folder followed by "/videoconverter".
+std::string UserVideoFolder();
+
+// The folders tried, in order, when the stored one cannot be created:
+// kDefaultVideoFolder, then UserVideoFolder().
+std::vector<std::string> DefaultVideoFolders();
+
+// At start-up: each of the two stored folders that cannot take a new file
+// (missing, read-only, no permission) is replaced by UserVideoFolder(), and
+// that is stored. Nothing is created here.
+void CheckStartupFolders(const TSettingsStore& settings);
+
+// The stored folder, created with its missing parents. When it cannot be, the
+// user is told "Cannot create output directory:" + folder + ".It will create
+// default directory " + the replacement + "!" (caption "Warning"), and the
+// first of the fallbacks that can be created replaces it, stored and returned.
+// Raises EFolderError when none can be created.
+std::string PrepareOutputFolder(const TSettingsStore& settings, TOutputFolder which, TUserPrompts& prompts,
+                                const std::vector<std::string>& fallbacks = DefaultVideoFolders());
+
+}  // namespace quib

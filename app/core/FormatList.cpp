@@ -1,0 +1,72 @@
+#include "app/core/FormatList.h"
+
+#include "app/core/FormatCatalogue.h"
+
+namespace quib {
+namespace {
+
+const TCatalogueGroup* GroupNumbered(int number) {
+  for (const TCatalogueGroup& group : CatalogueGroups())
+    if (group.Number == number) return &group;
+  return nullptr;
+}
+
+std::vector<TFormatListEntry> FormatEntries(const TCatalogueGroup& group) {
+  std::vector<TFormatListEntry> entries;
+  for (std::size_t position = 0; position < group.Names.size(); ++position)
+    if (!group.Names[position].empty())
+      entries.push_back({group.Names[position], {true, false, false, FormatCodeOf(group.Number, static_cast<int>(position))}});
+  return entries;
+}
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+void TFormatList::Fill(const TSettingsStore& settings) {
+  Items.clear();
+  for (const TCatalogueGroup& group : CatalogueGroups()) {
+    const bool collapsed = settings.GroupCollapsed(group.Number);
+    Items.push_back({group.Heading, {false, true, collapsed, group.Number}});
+    if (!collapsed) {
+      const auto formats = FormatEntries(group);
+      Items.insert(Items.end(), formats.begin(), formats.end());
+    }
+  }
+}
+
+void TFormatList::Toggle(std::size_t index) {
+  if (index >= Items.size() || !Items[index].Info.IsGroup) return;
+  TItemInfo& heading = Items[index].Info;
+  const auto first = Items.begin() + static_cast<std::ptrdiff_t>(index) + 1;
+  if (heading.Collapsed) {
+    heading.Collapsed = false;
+    if (const TCatalogueGroup* group = GroupNumbered(heading.Code)) {
+      const auto formats = FormatEntries(*group);
+      Items.insert(first, formats.begin(), formats.end());
+    }
+  } else {
+    heading.Collapsed = true;
+    auto last = first;
+    while (last != Items.end() && !last->Info.IsGroup) ++last;
+    Items.erase(first, last);
+  }
+}
+
+void TFormatList::SaveState(const TSettingsStore& settings) const {
+  for (const TFormatListEntry& entry : Items)
+    if (entry.Info.IsGroup) settings.SetGroupCollapsed(entry.Info.Code, entry.Info.Collapsed);
+}
+
+int TFormatList::IndexOfText(const std::string& name) const {
+  const std::string wanted = Trimmed(name);
+  for (std::size_t i = 0; i < Items.size(); ++i)
+    if (Items[i].Text == wanted) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace quib

@@ -1,0 +1,190 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "app/core/SettingsStore.h"
+#include "tests/app/core/CoreTestSupport.h"
+
+namespace quib {
+namespace {
+
+using test::FreshFolder;
+using test::ReadText;
+using test::WriteText;
+
+struct TStoreFixture {
+  std::string Folder = FreshFolder();
+  TSettingsStore Store{Folder + kSettingsFileName, Folder + kFormatFileName};
+};
+
+std::string Text(int value) { return std::to_string(value); }
+std::string Text(bool value) { return value ? "true" : "false"; }
+std::string Text(const std::string& value) { return value; }
+
+// A getter of the store and what it reads from empty files.
+struct TDefault {
+  const char* Name;
+  std::function<std::string(const TSettingsStore&)> Read;
+  const char* Expected;
+};
+
+#define READ(expression) [](const TSettingsStore& s) { return Text(s.expression); }
+
+TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
+  const TDefault kDefaults[] = {
+      {"OutPutDir", READ(OutputDir()), "/videoconverter"},
+      {"SnapOutPutDir", READ(SnapOutputDir()), "/videoconverter"},
+      {"volume", READ(Volume()), "0"},
+      {"mute", READ(Mute()), "0"},
+      {"priority", READ(Priority()), "1"},
+      {"snapFullSize", READ(SnapFullSize()), "true"},
+      {"snapSmallSize", READ(SnapSmallSize()), "true"},
+      {"snapBmp", READ(SnapBmp()), "true"},
+      {"snapJpg", READ(SnapJpg()), "true"},
+      {"jpgCmp", READ(JpgCompression()), "30"},
+      {"FormatName", READ(FormatName()), "Apple iPod Video MPEG-4 Movie (*.mp4)"},
+      {"FormatName (dialog)", READ(DialogFormatName()), "iPod Video MPEG-4"},
+      {"FormatCode", READ(FormatCode()), "1"},
+      {"lstformat", READ(GroupCollapsed(2)), "true"},
+      {"iVolume", READ(ChoiceIndex(104, clVolume)), "0"},
+      {"paraVideoSize", READ(VideoSize(104)), "null"},
+      {"paraVideoEncoder", READ(VideoEncoder(104)), ""},
+      {"paraVideoBitRate", READ(VideoBitRate(104)), "512"},
+      {"paraFrameRate", READ(FrameRate(104)), "29.97"},
+      {"paraSampleRate", READ(SampleRate(104)), "44100"},
+      {"paraAudioEncoder (video)", READ(AudioEncoder(104, false)), ""},
+      {"paraAudioEncoder (audio only)", READ(AudioEncoder(200, true)), "libfaac"},
+      {"paraChannel", READ(Channel(104)), "2"},
+      {"paraAudioBitRate", READ(AudioBitRate(104)), "128"},
+      {"paraVolume", READ(AudioVolume(104)), "256"},
+      {"parazoom", READ(ZoomMode(104)), "lbox"},
+      {"paraZoom (dialog)", READ(ZoomChoice(104)), "full"},
+      {"typed paraVideoSize", READ(TypedValue(104, clVideoSize)), "320x240"},
+      {"typed paraVideoBitRate", READ(TypedValue(104, clVideoBitRate)), "800"},
+      {"typed paraFrameRate", READ(TypedValue(104, clFrameRate)), "25"},
+      {"typed paraSampleRate", READ(TypedValue(104, clSampleRate)), "44100"},
+      {"typed paraAudioBitRate", READ(TypedValue(104, clAudioBitRate)), "96"},
+      {"FileExt", READ(FileExt(104)), "mp4"},
+      {"Format", READ(FormatKeyword(104)), "null"},
+      {"VideoSize list", READ(ChoiceListText(104, clVideoSize)), "null"},
+      {"iSampleRate (format)", READ(DefaultChoiceIndex(104, clSampleRate)), "0"},
+      {"paraVideoBitRate (format)", READ(DefaultVideoBitRate(104)), "256"},
+      {"paraSampleRate (format)", READ(DefaultSampleRate(104)), "44100"},
+      {"paraAudioBitRate (format)", READ(DefaultAudioBitRate(104)), "128"},
+      {"paraGop (format)", READ(X264Value(104, xsGop)), ""},
+  };
+  TStoreFixture f;
+  for (const auto& row : kDefaults) EXPECT_EQ(row.Read(f.Store), row.Expected) << row.Name;
+  WriteText(f.Store.SettingsFile().FileName(), "");
+  WriteText(f.Store.FormatFile().FileName(), "[settings]\n[lstformat]\n[formatInfo104]\n");
+  for (const auto& row : kDefaults) EXPECT_EQ(row.Read(f.Store), row.Expected) << row.Name << " (empty sections)";
+}
+
+TEST(SettingsStore, ValuesGoToTheirKeysAndComeBack) {
+  TStoreFixture f;
+  const TSettingsStore& s = f.Store;
+  s.SetOutputDir("/srv/out");
+  s.SetSnapOutputDir("/srv/snap");
+  s.SetVolume(100);
+  s.SetMute(true);
+  s.SetPriority(3);
+  s.SetSnapFullSize(false);
+  s.SetSnapSmallSize(true);
+  s.SetSnapBmp(false);
+  s.SetSnapJpg(true);
+  s.SetJpgCompression(75);
+  s.SetJpgCompression(0);  // not stored
+  s.SetFormatName("Xvid Video (*.avi)");
+  s.SetFormatCode(107);
+  s.SetGroupCollapsed(1, false);
+  s.SetDescription(107, "Xvid Video (*.avi)");
+  s.SetChoiceIndex(107, clVideoSize, -1);
+  s.SetChoiceValue(107, clVideoSize, "as source");
+  s.SetChoiceValue(107, clVideoEncoder, "libxvid");
+  s.SetChoiceValue(107, clAudioEncoder, "libmp3lame");
+  s.SetZoom(107, "pan");
+  s.SetX264Value(103, xsCoder, "0");
+
+  EXPECT_EQ(ReadText(s.SettingsFile().FileName()),
+            "[settings]\nOutPutDir=/srv/out\nSnapOutPutDir=/srv/snap\nvolume=100\nmute=1\npriority=3\n"
+            "snapFullSize=0\nsnapSmallSize=1\nsnapBmp=0\nsnapJpg=1\njpgCmp=75\n"
+            "FormatName=Xvid Video (*.avi)\nFormatCode=107\n\n"
+            "[lstformat]\n1=0\n\n"
+            "[formatInfo107]\nDescription=Xvid Video (*.avi)\niVideoSize=-1\nparaVideoSize=as source\n"
+            "paraVideoEncoder=libxvid\nparaAudioEncoder=libmp3lame\nparaZoom=pan\n\n"
+            "[formatInfo103]\nparaCoder=0\n");
+  EXPECT_EQ(s.OutputDir(), "/srv/out");
+  EXPECT_EQ(s.SnapOutputDir(), "/srv/snap");
+  EXPECT_EQ(s.Volume(), 100);
+  EXPECT_EQ(s.Mute(), 1);
+  EXPECT_EQ(s.Priority(), 3);
+  EXPECT_FALSE(s.SnapFullSize());
+  EXPECT_TRUE(s.SnapSmallSize());
+  EXPECT_FALSE(s.SnapBmp());
+  EXPECT_TRUE(s.SnapJpg());
+  EXPECT_EQ(s.JpgCompression(), 75);
+  EXPECT_EQ(s.FormatName(), "Xvid Video (*.avi)");
+  EXPECT_EQ(s.DialogFormatName(), "Xvid Video (*.avi)");
+  EXPECT_EQ(s.FormatCode(), 107);
+  EXPECT_FALSE(s.GroupCollapsed(1));
+  EXPECT_TRUE(s.GroupCollapsed(0));
+  EXPECT_EQ(s.ChoiceIndex(107, clVideoSize), -1);
+  EXPECT_EQ(s.VideoSize(107), "as source");
+  EXPECT_EQ(s.TypedValue(107, clVideoSize), "as source");
+  EXPECT_EQ(s.VideoEncoder(107), "libxvid");
+  EXPECT_EQ(s.AudioEncoder(107, false), "libmp3lame");
+  EXPECT_EQ(s.ZoomMode(107), "pan");
+  EXPECT_EQ(s.ZoomChoice(107), "pan");
+  EXPECT_EQ(s.VideoEncoder(106), "") << "another format's section";
+}
+
+TEST(SettingsStore, KeysWrittenWithOtherCaseAreTheSameKeys) {
+  TStoreFixture f;
+  WriteText(f.Store.SettingsFile().FileName(),
+            "[SETTINGS]\nsnapOutPutDir=/a\nPriority=2\nVOLUME=200\nMute=5\nsnapBmp=2\n"
+            "[FormatInfo104]\nparazoom=center\nPARAVIDEOSIZE=640x480\n");
+  const TSettingsStore& s = f.Store;
+  EXPECT_EQ(s.SnapOutputDir(), "/a");
+  EXPECT_EQ(s.Priority(), 2);
+  EXPECT_EQ(s.Volume(), 64) << "outside 0..128";
+  EXPECT_EQ(s.Mute(), 5) << "as stored: the window leaves its button alone";
+  EXPECT_FALSE(s.SnapBmp()) << "only 1 switches on";
+  EXPECT_EQ(s.ZoomMode(104), "center");
+  EXPECT_EQ(s.ZoomChoice(104), "center");
+  EXPECT_EQ(s.VideoSize(104), "640x480");
+  s.SetZoom(104, "full");
+  s.SetSnapOutputDir("/b");
+  EXPECT_EQ(ReadText(s.SettingsFile().FileName()),
+            "[SETTINGS]\nsnapOutPutDir=/b\nPriority=2\nVOLUME=200\nMute=5\nsnapBmp=2\n"
+            "[FormatInfo104]\nparazoom=full\nPARAVIDEOSIZE=640x480\n");
+
+  const struct {
+    const char* Stored;
+    int Volume;
+  } kVolumes[] = {{"0", 0}, {"128", 128}, {"129", 64}, {"-1", 64}, {"loud", 0}};
+  for (const auto& row : kVolumes) {
+    WriteText(s.SettingsFile().FileName(), std::string("[settings]\nvolume=") + row.Stored + "\n");
+    EXPECT_EQ(s.Volume(), row.Volume) << row.Stored;
+  }
+}
+
+TEST(SettingsStore, FormatDefinitionsComeFromTheFormatFile) {
+  TStoreFixture f;
+  WriteText(f.Store.FormatFile().FileName(),
+            "[formatInfo200]\nFormat=mp3\nFileExt=mp3\nSampleRate=as source,8000,44100\niSampleRate=2\n"
+            "paraSampleRate=22050\nparaAudioBitRate=96\nparaVideoBitRate=300\nparaGop=250\n");
+  WriteText(f.Store.SettingsFile().FileName(), "[formatInfo200]\nparaSampleRate=8000\nFileExt=wav\n");
+  const TSettingsStore& s = f.Store;
+  EXPECT_EQ(s.FormatKeyword(200), "mp3");
+  EXPECT_EQ(s.FileExt(200), "mp3");
+  EXPECT_EQ(s.ChoiceListText(200, clSampleRate), "as source,8000,44100");
+  EXPECT_EQ(s.DefaultChoiceIndex(200, clSampleRate), 2);
+  EXPECT_EQ(s.DefaultSampleRate(200), "22050");
+  EXPECT_EQ(s.DefaultAudioBitRate(200), "96");
+  EXPECT_EQ(s.DefaultVideoBitRate(200), "300");
+  EXPECT_EQ(s.X264Value(200, xsGop), "250");
+  EXPECT_EQ(s.SampleRate(200), "8000") << "the user's value";
+}
+
+}  // namespace
+}  // namespace quib
