@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ extern "C" {
 
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineError.h"
+#include "engine/transcoder/FrameHooks.h"
 #include "engine/transcoder/LibraryOptions.h"
 #include "engine/transcoder/PauseGate.h"
 #include "engine/transcoder/TranscoderSettings.h"
@@ -168,6 +170,14 @@ public:
   std::function<void(const TReportValues&)> OnProgress;
   std::FILE* VStatsFile = nullptr;     // statistics file, closed by ClearContext
 
+  // Frame hooks, set by the component before the run; the worker reads them.
+  TCustomHookHandler OnCustomHook;
+  TPreviewBitmapHandler OnPreviewBitmap;
+  // The preview flags (TPreviewFlag bits) change under the process-wide
+  // preview lock, from any thread.
+  void SetPreviewFlags(int flags);
+  int PreviewFlags() const;
+
 protected:
   // Called before the inputs close, so views of them can let go first.
   virtual void InputsClosing() {}
@@ -211,7 +221,12 @@ private:
   bool FinishOutputFile(TOutputFile& output, bool join);
 
   std::vector<std::unique_ptr<TOutputFile>> OwnedOutputs;
+  int Previews = 0;  // TPreviewFlag bits; guarded by PreviewLock()
 };
+
+// The process-wide lock held while preview frames are produced and while
+// preview flags change.
+std::mutex& PreviewLock();
 
 class TFFmpeg : public TCustomFFmpeg {
 public:

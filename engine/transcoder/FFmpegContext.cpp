@@ -86,6 +86,21 @@ void TFFmpeg::InputsClosing() {
     if (probe) probe->CloseFile();
 }
 
+std::mutex& PreviewLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void TCustomFFmpeg::SetPreviewFlags(int flags) {
+  std::lock_guard guard(PreviewLock());
+  Previews = flags;
+}
+
+int TCustomFFmpeg::PreviewFlags() const {
+  std::lock_guard guard(PreviewLock());
+  return Previews;
+}
+
 void TFFmpeg::ParseOptions(const std::string& options, bool withCodecs) {
   static const char* const kAppliedElsewhere[] = {"newvideo", "newaudio", "newsubtitle", "apre",
                                                   "vpre",     "spre",     "vfilters",    "vf"};
