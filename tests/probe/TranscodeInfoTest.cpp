@@ -1,61 +1,23 @@
 // quib-transcode --info, run as a program.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "engine/probe/AVProbe.h"
 #include "tests/probe/ProbeClips.h"
-
-extern char** environ;
+#include "tests/support/ProgramRun.h"
 
 namespace quib {
 namespace {
 
-struct TRun {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string ReadText(const std::string& name) {
-  std::ostringstream text;
-  text << std::ifstream(name, std::ios::binary).rdbuf();
-  return text.str();
-}
+using TRun = test::TProgramRun;
 
 TRun RunTranscode(std::vector<std::string> arguments) {
-  const std::string out = test::TempDir() + "transcode.out";
-  const std::string err = test::TempDir() + "transcode.err";
   arguments.insert(arguments.begin(), QUIB_TRANSCODE);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  TRun run;
-  int status = 0;
-  if (spawned != 0 || waitpid(child, &status, 0) != child) {
-    ADD_FAILURE() << "cannot run " << argv[0];
-    return run;
-  }
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Out = ReadText(out);
-  run.Err = ReadText(err);
-  return run;
+  return test::RunProgram(arguments);
 }
 
 TEST(TranscodeInfo, PrintsTheDescriptionOfAFile) {

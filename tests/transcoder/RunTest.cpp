@@ -260,6 +260,24 @@ TEST_F(RunTest, ReportsCarryTheMeasuredValues) {
   }
 }
 
+TEST_F(RunTest, StatisticsFileHasALinePerEncodedFrame) {
+  const std::string stats = Out("vstats.log");
+  Configure({{"", test::Fixture(Clip(1), "avi")}},
+            {{"vcodec=mpeg4<CRLF>an<CRLF>psnr<CRLF>qphist<CRLF>vstats_file=" + stats, Out("stats.avi")}});
+  test::TLogCapture log;
+  ASSERT_EQ(Run(), "");
+  Job.ClearContext();
+  std::ifstream file(stats);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(lines[0].rfind("frame=     1 q= ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("PSNR= "), std::string::npos);
+  EXPECT_NE(lines[0].find("type= I"), std::string::npos);
+  EXPECT_NE(lines[1].find("type= P"), std::string::npos);
+  EXPECT_TRUE(log.Contains("PSNR=Y:"));
+}
+
 TEST_F(RunTest, DamagedInputConvertsPastTheDamageOrFailsWithExitOnError) {
   const std::string damaged = Out("damaged.avi");
   std::filesystem::copy_file(test::Fixture(Clip(4), "avi"), damaged, std::filesystem::copy_options::overwrite_existing);

@@ -1,0 +1,59 @@
+// quib-transcode's converting mode, run as a program.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/PathUtils.h"
+#include "tests/support/MediaFactory.h"
+#include "tests/support/MediaReader.h"
+#include "tests/support/ProgramRun.h"
+
+namespace quib {
+namespace {
+
+test::TClipSpec Clip(double seconds) {
+  test::TClipSpec spec;
+  spec.Seconds = seconds;
+  return spec;
+}
+
+TEST(TranscodeCli, ConvertsAndExitsWithZero) {
+  const std::string output = test::TempDir() + "cli.mkv";
+  const test::TProgramRun run = test::RunProgram(
+      {QUIB_TRANSCODE, "-I", "ss=1", "-i", test::Fixture(Clip(3), "avi"), "-O", "vcodec=mpeg4\nacodec=mp2", "-o", output});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  const test::TMediaReadout media = test::ReadMedia(output);
+  EXPECT_EQ(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 50);
+  EXPECT_EQ(media.First(AVMEDIA_TYPE_AUDIO)->Codec, "mp2");
+  EXPECT_NE(run.Err.find("Stream mapping:"), std::string::npos);
+}
+
+TEST(TranscodeCli, FailuresExitWithOneAndTheirMessage) {
+  const std::string missing = test::TempDir() + "no-such-input.avi";
+  const test::TProgramRun run = test::RunProgram({QUIB_TRANSCODE, "-i", missing, "-o", test::TempDir() + "x.avi"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find(missing + ": No such file or directory"), std::string::npos) << run.Err;
+  EXPECT_FALSE(FileExists(test::TempDir() + "x.avi"));
+}
+
+TEST(TranscodeCli, CtrlCStopsAndStillFinishesTheOutput) {
+  const std::string output = test::TempDir() + "interrupted.mkv";
+  const test::TProgramRun run =
+      test::RunProgram({QUIB_TRANSCODE, "-I", "re", "-i", test::Fixture(Clip(10), "avi"), "-O", "acodec=mp2", "-o", output},
+                       [&](pid_t child) {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                         kill(child, SIGINT);
+                       });
+  EXPECT_EQ(run.ExitCode, 1);
+  const test::TMediaReadout media = test::ReadMedia(output);
+  EXPECT_GT(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 10);
+  EXPECT_LT(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 200);
+}
+
+}  // namespace
+}  // namespace quib
