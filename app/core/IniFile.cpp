@@ -201,6 +201,10 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
   return Locate(ReadText(Name), section, key).KeyFound;
 }
 
+bool TIniFile::SectionExists(const std::string& section) const {
+  return Locate(ReadText(Name), section, {}).SectionFound;
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) const {
   CheckName(Name, section, key, value);
   std::lock_guard guard(WriteLock);

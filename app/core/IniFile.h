@@ -36,6 +36,7 @@ public:
   // An integer other than 0 is true.
   bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
+  bool SectionExists(const std::string& section) const;
 
   // Raise EIniFileError when the file cannot be written or a name or value
   // holds a line break.

@@ -1,5 +1,7 @@
 #include "app/core/SettingsStore.h"
 
+#include "app/core/ChoiceValues.h"
+
 #include <string>
 
 namespace quib {
@@ -32,6 +34,16 @@ const char* X264SettingKey(TX264Setting setting) {
 }
 
 std::string FormatSection(int code) { return "formatInfo" + std::to_string(code); }
+
+std::vector<std::string> ChoiceEntries(const std::string& listText) {
+  std::vector<std::string> entries;
+  if (listText == "null") return entries;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = listText.find(',', start)) != std::string::npos; start = comma + 1)
+    entries.push_back(listText.substr(start, comma - start));
+  if (!listText.empty()) entries.push_back(listText.substr(start));
+  return entries;
+}
 
 std::string TSettingsStore::OutputDir() const { return Settings.ReadString(kSettings, "OutPutDir", kDefaultVideoFolder); }
 void TSettingsStore::SetOutputDir(const std::string& folder) const {
@@ -105,32 +117,27 @@ void TSettingsStore::SetChoiceValue(int code, TChoiceList list, const std::strin
   Settings.WriteString(FormatSection(code), ValueKey(list), value);
 }
 
-std::string TSettingsStore::VideoSize(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraVideoSize", "null");
-}
-std::string TSettingsStore::VideoEncoder(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraVideoEncoder", "");
-}
-std::string TSettingsStore::VideoBitRate(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraVideoBitRate", "512");
-}
-std::string TSettingsStore::FrameRate(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraFrameRate", "29.97");
-}
-std::string TSettingsStore::SampleRate(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraSampleRate", "44100");
-}
+std::string TSettingsStore::VideoSize(int code) const { return ConversionValue(code, clVideoSize, "null"); }
+std::string TSettingsStore::VideoEncoder(int code) const { return ConversionValue(code, clVideoEncoder, ""); }
+std::string TSettingsStore::VideoBitRate(int code) const { return ConversionValue(code, clVideoBitRate, "512"); }
+std::string TSettingsStore::FrameRate(int code) const { return ConversionValue(code, clFrameRate, "29.97"); }
+std::string TSettingsStore::SampleRate(int code) const { return ConversionValue(code, clSampleRate, "44100"); }
 std::string TSettingsStore::AudioEncoder(int code, bool audioOnly) const {
-  return Settings.ReadString(FormatSection(code), "paraAudioEncoder", audioOnly ? "libfaac" : "");
+  return ConversionValue(code, clAudioEncoder, audioOnly ? "libfaac" : "");
 }
-std::string TSettingsStore::Channel(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraChannel", "2");
-}
-std::string TSettingsStore::AudioBitRate(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraAudioBitRate", "128");
-}
-std::string TSettingsStore::AudioVolume(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraVolume", "256");
+std::string TSettingsStore::Channel(int code) const { return ConversionValue(code, clChannel, "2"); }
+std::string TSettingsStore::AudioBitRate(int code) const { return ConversionValue(code, clAudioBitRate, "128"); }
+std::string TSettingsStore::AudioVolume(int code) const { return ConversionValue(code, clVolume, "256"); }
+
+// The user's value; for a format the user never configured (no section at
+// all), what the settings dialog's defaults would store; else the fallback.
+std::string TSettingsStore::ConversionValue(int code, TChoiceList list, const std::string& fallback) const {
+  const std::string section = FormatSection(code);
+  if (Settings.SectionExists(section)) return Settings.ReadString(section, ValueKey(list), fallback);
+  const std::vector<std::string> entries = ChoiceEntries(ChoiceListText(code, list));
+  const int index = DefaultChoiceIndex(code, list);
+  if (index < 0 || index >= static_cast<int>(entries.size())) return fallback;
+  return StoredChoiceValue(list, entries[index]).value_or(fallback);
 }
 std::string TSettingsStore::ZoomMode(int code) const {
   return Settings.ReadString(FormatSection(code), "paraZoom", "lbox");

@@ -12,6 +12,7 @@
 // once (TIniFile). Setters raise EIniFileError when the file cannot be written.
 
 #include <string>
+#include <vector>
 
 #include "app/core/IniFile.h"
 
@@ -51,6 +52,9 @@ const char* X264SettingKey(TX264Setting setting);  // "paraBitExact", ...
 
 // "formatInfo" followed by the code in decimal.
 std::string FormatSection(int code);
+
+// The entries of a comma-separated choice list; none for "null".
+std::vector<std::string> ChoiceEntries(const std::string& listText);
 
 class TSettingsStore {
 public:
@@ -96,7 +100,8 @@ public:
   int ChoiceIndex(int code, TChoiceList list) const;  // -1: a value of the user's own
   void SetChoiceIndex(int code, TChoiceList list, int index) const;
   void SetChoiceValue(int code, TChoiceList list, const std::string& value) const;
-  // The values as the conversion reads them.
+  // The values as the conversion reads them. For a format the user never
+  // configured they are the format's default choices.
   std::string VideoSize(int code) const;
   std::string VideoEncoder(int code) const;  // empty: the format is audio-only
   std::string VideoBitRate(int code) const;  // kbit/s
@@ -126,6 +131,8 @@ public:
   std::string X264Value(int code, TX264Setting setting) const;  // empty when absent
 
 private:
+  std::string ConversionValue(int code, TChoiceList list, const std::string& fallback) const;
+
   TIniFile Settings;
   TIniFile Formats;
 };

@@ -66,12 +66,13 @@ const std::map<std::string, std::string> kMotionMethods = {
     {"epzs", "dia"}, {"full", "esa"}, {"zero", "dia"}, {"x1", "dia"}, {"log", "hex"}, {"phods", "hex"},
 };
 
-// Encoders of the older build that this build lacks, and their closest successor.
+// Encoders of the older build that this build lacks or has only as an
+// experimental one, and their closest successor.
 const std::map<std::string, std::string> kEncoderSuccessors = {
     {"libfaac", "aac"},          {"libvo_aacenc", "aac"},      {"libaacplus", "aac"},
     {"libfdk_aac", "aac"},       {"libopencore_amrnb", "aac"}, {"libopencore_amrwb", "aac"},
     {"libvo_amrwbenc", "aac"},   {"libxvid", "mpeg4"},         {"libmp3lame", "libshine"},
-    {"libvorbis", "vorbis"},     {"libdirac", "mpeg4"},        {"libschroedinger", "mpeg4"},
+    {"vorbis", "libvorbis"},     {"libdirac", "mpeg4"},        {"libschroedinger", "mpeg4"},
 };
 
 struct TFlagToken {
@@ -137,6 +138,11 @@ TOptionPairs TranslatePartitions(const std::string& value) {
   return {{"partitions", enabled.empty() ? "none" : enabled}};
 }
 
+bool IsUsable(const std::string& name) {
+  const AVCodec* codec = ff::avcodec_find_encoder_by_name(name.c_str());
+  return codec && !(codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL);
+}
+
 }  // namespace
 
 TOptionPairs TranslateLegacyOption(const std::string& name, const std::string& value) {
@@ -152,9 +158,9 @@ TOptionPairs TranslateLegacyOption(const std::string& name, const std::string& v
 }
 
 std::string TranslateEncoderName(const std::string& name) {
-  if (name.empty() || ff::avcodec_find_encoder_by_name(name.c_str())) return name;
+  if (name.empty() || IsUsable(name)) return name;
   const auto it = kEncoderSuccessors.find(name);
-  if (it == kEncoderSuccessors.end() || !ff::avcodec_find_encoder_by_name(it->second.c_str())) return name;
+  if (it == kEncoderSuccessors.end() || !IsUsable(it->second)) return name;
   GetLogger().LogFmt(nullptr, llInfo, "Encoder %s is not available in this build, using %s instead", name.c_str(),
                      it->second.c_str());
   return it->second;

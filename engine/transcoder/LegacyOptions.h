@@ -17,7 +17,7 @@ using TOptionPairs = std::vector<std::pair<std::string, std::string>>;
 TOptionPairs TranslateLegacyOption(const std::string& name, const std::string& value);
 
 // The encoder to use for an encoder name: itself, or the closest encoder of
-// this build when the name is gone (logged at llInfo).
+// this build when the name is gone or only experimental here (logged at llInfo).
 std::string TranslateEncoderName(const std::string& name);
 
 }  // namespace quib

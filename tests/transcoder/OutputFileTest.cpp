@@ -118,9 +118,9 @@ TEST_F(OutputFileTest, FailuresGiveMinusOneWithTheirMessage) {
       {"", "missing-dir/x.avi", Out("missing-dir/x.avi") + ": No such file or directory"},
       {"vcodec=nosuch", "x.avi", "new_video_stream fail: Unknown encoder 'nosuch'"},
       {"vcodec=mp2", "x.avi", "new_video_stream fail: Invalid encoder type 'mp2'"},
-      {"acodec=vorbis", "x.mkv",
-       "new_audio_stream fail: encoder 'vorbis' is experimental and might produce bad results.\r\n"
-       "Add '-strict experimental' if you want to use it.\r\nOr use the non experimental encoder 'libvorbis'."},
+      {"acodec=opus", "x.mkv",
+       "new_audio_stream fail: encoder 'opus' is experimental and might produce bad results.\r\n"
+       "Add '-strict experimental' if you want to use it.\r\nOr use the non experimental encoder 'libopus'."},
       {"scodec=nosuch", "x.mkv", "new_subtitle_stream fail: Unknown encoder 'nosuch'"},
       {"rc_override=1,2", "x.avi", "new_video_stream fail: error parsing rc_override"},
   };

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/ChoiceValues.h"
 #include "app/core/FormatCatalogue.h"
 #include "app/core/SettingsStore.h"
+#include "engine/transcoder/LegacyOptions.h"
 #include "engine/runtime/AvCodecApi.h"
 #include "engine/runtime/AvFormatApi.h"
 #include "engine/runtime/AvUtilApi.h"
@@ -40,34 +42,6 @@ std::vector<int> DefinedCodes() {
   return codes;
 }
 
-// The settings dialog: display names (lower-cased) and the encoder names it stores.
-const std::map<std::string, std::string> kVideoEncoderNames = {
-    {"mpeg-4", "mpeg4"},     {"3gp", "3gp"},           {"3g2", "3g2"},         {"xvid", "libxvid"},
-    {"mov", "mov"},          {"wmv1", "wmv1"},         {"wmv2", "wmv2"},       {"wmv3", "wmv3"},
-    {"flv", "flv"},          {"swf", "swf"},           {"msmpeg4", "msmpeg4"}, {"msmpeg4v1", "msmpeg4v1"},
-    {"msmpeg4v2", "msmpeg4v2"}, {"mpeg1video", "mpeg1video"}, {"mpeg2video", "mpeg2video"}, {"h263", "h263"},
-    {"h263p", "h263p"},      {"rawvideo", "rawvideo"}, {"rv10", "rv10"},       {"rv20", "rv20"},
-    {"dvvideo", "dvvideo"},  {"huffyuv", "huffyuv"},   {"ljpeg", "ljpeg"},     {"mjpeg", "mjpeg"},
-    {"svq1", "svq1"},        {"zlib", "zlib"},         {"h264", "libx264"},
-};
-const std::map<std::string, std::string> kAudioEncoderNames = {
-    {"mp3", "libmp3lame"},          {"ogg", "vorbis"},
-    {"mp2", "mp2"},                 {"aac", "libfaac"},
-    {"ac-3", "ac3"},                {"flac", "flac"},
-    {"alac", "alac"},               {"libamr_nb", "libopencore_amrnb"},
-    {"adpcm_swf", "adpcm_swf"},     {"adpcm_yamaha", "adpcm_yamaha"},
-    {"pcm-8bit", "pcm_s8"},         {"pcm-16bit", "pcm_s16be"},
-    {"pcm-24bit", "pcm_s24be"},     {"pcm-32bit", "pcm_s32be"},
-    {"pcm-32bit float", "pcm_f32be"}, {"pcm-64bit float", "pcm_f64be"},
-    {"ccitt a-law(8-bit)", "pcm_alaw"}, {"ccitt mu-law(8-bit)", "pcm_mulaw"},
-    {"ima adpcm(4-bit)", "adpcm_ima_qt"}, {"gsm", "libgsm"},
-    {"pcm_s16", "pcm_s16le"},       {"pcm_u16", "pcm_u16le"},
-    {"pcm_alaw", "pcm_alaw"},       {"pcm_mulaw ", "pcm_mulaw"},
-    {"adpcm_ms", "adpcm_ms"},       {"adpcm_ima_wav", "adpcm_ima_wav"},
-    {"wma1", "wmav1"},              {"wma2", "wmav2"},
-};
-const std::set<std::string> kChannelNames = {"as source", "mono 1 channel", "stereo 2 channels"};
-const std::set<int> kVolumePercents = {25, 50, 75, 100, 125, 150, 175, 200, 250, 300, 350, 400};
 
 // The option builder: video encoders it passes on (any other name leaves the
 // container's own), and the keywords that force their container.
@@ -79,8 +53,6 @@ const std::set<std::string> kVideoContainerKeywords = {"ipod", "3gp", "3g2", "av
                                                        "vcd",  "flv", "mpegts", "vob", "asf", "dv"};
 const std::set<std::string> kAudioContainerKeywords = {"amr", "ac3", "asf", "aiff", "au",      "voc",
                                                        "flac", "flv", "avi", "matroska", "mmf"};
-// The engine: old encoder names this build lacks or has only as experimental.
-const std::map<std::string, std::string> kEngineEncoderNames = {{"libfaac", "aac"}, {"vorbis", "libvorbis"}};
 
 // Sources the "as source" choices are tried with.
 const AVRational kSourceRates[] = {{15, 1}, {24000, 1001}, {25, 1}, {30000, 1001}, {50, 1}, {60000, 1001}};
@@ -96,14 +68,6 @@ std::string Lower(std::string text) {
 }
 
 bool IsAsSource(const std::string& entry) { return Lower(entry) == "as source"; }
-
-std::vector<std::string> Entries(const std::string& list) {
-  std::vector<std::string> entries;
-  std::stringstream stream(list);
-  for (std::string entry; std::getline(stream, entry, ',');) entries.push_back(entry);
-  if (!list.empty() && list.back() == ',') entries.emplace_back();
-  return entries;
-}
 
 bool IsNumber(const std::string& text, double& value) {
   char* end = nullptr;
@@ -124,7 +88,7 @@ struct TRange {
 };
 
 TRange RangeOf(const std::string& list) {
-  const std::vector<std::string> entries = Entries(list);
+  const std::vector<std::string> entries = ChoiceEntries(list);
   if (entries.size() < 2 || entries[0].empty()) return {};
   const std::string& first = IsAsSource(entries[0]) ? entries[1] : entries[0];
   return {Number(first), entries.size() > 2 ? Number(entries.back()) : Number(first)};
@@ -141,25 +105,22 @@ const AVOutputFormat* ContainerOf(int code) {
 }
 
 const AVCodec* VideoEncoderOf(int code, const std::string& display) {
-  const auto stored = kVideoEncoderNames.find(Lower(display));
-  if (stored == kVideoEncoderNames.end()) return nullptr;
-  if (kPassedVideoEncoders.count(stored->second)) return ff::avcodec_find_encoder_by_name(stored->second.c_str());
+  const std::optional<std::string> stored = StoredChoiceValue(clVideoEncoder, display);
+  if (!stored) return nullptr;
+  if (kPassedVideoEncoders.count(*stored)) return ff::avcodec_find_encoder_by_name(stored->c_str());
   const AVOutputFormat* container = ContainerOf(code);
   const std::string file = "output." + Shipped().FileExt(code);
   return ff::avcodec_find_encoder(ff::av_guess_codec(container, nullptr, file.c_str(), nullptr, AVMEDIA_TYPE_VIDEO));
 }
 
 const AVCodec* AudioEncoderOf(const std::string& display) {
-  const auto stored = kAudioEncoderNames.find(Lower(display));
-  if (stored == kAudioEncoderNames.end()) return nullptr;
-  const auto renamed = kEngineEncoderNames.find(stored->second);
-  const std::string name = renamed == kEngineEncoderNames.end() ? stored->second : renamed->second;
-  return ff::avcodec_find_encoder_by_name(name.c_str());
+  const std::optional<std::string> stored = StoredChoiceValue(clAudioEncoder, display);
+  return stored ? ff::avcodec_find_encoder_by_name(TranslateEncoderName(*stored).c_str()) : nullptr;
 }
 
 std::vector<std::string> ListOf(int code, TChoiceList list) {
   const std::string text = Shipped().ChoiceListText(code, list);
-  return text == "null" ? std::vector<std::string>{} : Entries(text);
+  return ChoiceEntries(text);
 }
 
 std::string DefaultEntry(int code, TChoiceList list) {
@@ -335,13 +296,10 @@ TEST(FormatFile, DefinesEveryFormatWithListsTheDialogUnderstands) {
             EXPECT_TRUE(w > 0 && h > 0 && w % 2 == 0 && h % 2 == 0) << entry;
             break;
           }
-          case clVideoEncoder: EXPECT_TRUE(kVideoEncoderNames.count(Lower(entry))) << entry; break;
-          case clAudioEncoder: EXPECT_TRUE(kAudioEncoderNames.count(Lower(entry))) << entry; break;
-          case clChannel: EXPECT_TRUE(kChannelNames.count(entry)) << entry; break;
-          case clVolume:
-            EXPECT_TRUE(IsNumber(entry.substr(0, entry.size() - 1), value) && kVolumePercents.count(int(value)))
-                << entry;
-            break;
+          case clVideoEncoder:
+          case clAudioEncoder:
+          case clChannel:
+          case clVolume: EXPECT_TRUE(StoredChoiceValue(list, entry)) << entry; break;
           default: EXPECT_TRUE(IsAsSource(entry) || (IsNumber(entry, value) && value > 0)) << entry;
         }
       }
