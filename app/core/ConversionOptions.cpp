@@ -1,0 +1,248 @@
+#include "app/core/ConversionOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "app/core/ZoomModes.h"
+
+namespace quib {
+namespace {
+
+constexpr char kAsSource[] = "as source";
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The whole text as a signed decimal integer.
+bool IsNumber(const std::string& text, long long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoll(text.c_str(), &end, 10);
+  return *end == '\0' && errno == 0 && !std::isspace(static_cast<unsigned char>(text[0]));
+}
+
+// The whole text as a floating-point number.
+bool IsDecimal(const std::string& text, double& value) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return *end == '\0';
+}
+
+long long Number(const std::string& text) {
+  long long value = 0;
+  if (!IsNumber(text, value)) throw EConvertError("'" + text + "' is not a valid integer value");
+  return value;
+}
+
+int Integer(long long value) { return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX)); }
+
+bool IsOneOf(const std::string& value, std::initializer_list<const char*> names) {
+  return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
+}
+
+// Step 1: disc formats run through a target.
+void ApplyDiscTarget(const std::string& keyword, const std::string& videoSize, TOutputOptions& output) {
+  struct TDisc {
+    const char* Keyword;
+    int Target, Norm;
+    const char* WideSize;  // the frame size that means 16:9; null: always 4:3
+  };
+  static const TDisc kDiscs[] = {
+      {"ntsc-dvd", 3, 2, "720x480"}, {"pal-dvd", 3, 1, "720x576"},  {"ntsc-vcd", 1, 2, nullptr},
+      {"pal-vcd", 1, 1, nullptr},    {"ntsc-svcd", 2, 2, nullptr}, {"pal-svcd", 2, 1, nullptr},
+  };
+  for (const TDisc& disc : kDiscs) {
+    if (keyword != disc.Keyword) continue;
+    output.TargetType = disc.Target;
+    output.TargetNorm = disc.Norm;
+    output.AspectRatio = disc.WideSize && videoSize == disc.WideSize ? "16:9" : "4:3";
+  }
+}
+
+// "as source", or a value that is no number, keeps the source's value when
+// the format's list allows it, else takes the format's default.
+std::optional<long long> Resolved(const std::string& listText, double sourceValue, std::int64_t sourceExact,
+                                  const std::string& formatDefault, double defaultScale) {
+  if (InChoiceRange(listText, sourceValue)) return sourceExact;
+  if (Lower(formatDefault) == kAsSource) return std::nullopt;
+  double value = 0;
+  if (!IsDecimal(formatDefault, value)) throw EConvertError("'" + formatDefault + "' is not a valid integer value");
+  const long long scaled = static_cast<long long>(std::trunc(value * defaultScale));
+  if (scaled <= 0) return std::nullopt;
+  return scaled;
+}
+
+void SetSampleRate(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
+  const std::string rate = settings.SampleRate(code);
+  long long value = 0;
+  if (rate != kAsSource && IsNumber(rate, value)) {
+    if (value > 0) output.AudioSampleRate = Integer(value);
+    return;
+  }
+  if (const auto resolved = Resolved(settings.ChoiceListText(code, clSampleRate), source.SampleRate, source.SampleRate,
+                                     settings.DefaultSampleRate(code), 1))
+    output.AudioSampleRate = Integer(*resolved);
+}
+
+void SetAudioBitRate(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
+  const std::string rate = settings.AudioBitRate(code);
+  double value = 0;
+  if (rate != kAsSource && IsDecimal(rate, value)) {
+    const double bits = value * 1000;
+    if (bits > 0) output.AudioBitrate = Integer(static_cast<long long>(std::trunc(bits)));
+    return;
+  }
+  if (const auto resolved = Resolved(settings.ChoiceListText(code, clAudioBitRate), source.AudioBitRate / 1000.0,
+                                     source.AudioBitRate, settings.DefaultAudioBitRate(code), 1000))
+    output.AudioBitrate = Integer(*resolved);
+}
+
+void SetVolume(int code, const TSettingsStore& settings, TOutputOptions& output) {
+  const std::string volume = settings.AudioVolume(code);
+  if (volume != "256") output.AudioVolume = Integer(Number(volume));
+}
+
+// Step 3: formats without video.
+void BuildAudioOnly(int code, const std::string& keyword, const TSourceFacts& source, const TSettingsStore& settings,
+                    TOutputOptions& output, TInputOptions& input) {
+  output.AudioCodec = settings.AudioEncoder(code, true);
+  if (IsOneOf(keyword, {"amr", "ac3", "asf", "aiff", "au", "voc", "flac", "flv", "avi", "matroska", "mmf"}))
+    output.ForceFormat = keyword;
+  const std::string channels = settings.Channel(code);
+  long long count = 0;
+  if (channels != kAsSource && IsNumber(channels, count) && count > 0) output.AudioChannels = Integer(count);
+  SetSampleRate(code, source, settings, output);
+  SetAudioBitRate(code, source, settings, output);
+  SetVolume(code, settings, output);
+  input.ExtraOptions = "vn=1";
+  output.DisableVideo = true;
+  output.DisableSubtitle = true;
+}
+
+// Step 4: the video encoder, its preset, bit rate, frame rate and container.
+void SetVideoEncoding(int code, const std::string& keyword, const TSourceFacts& source,
+                      const TSettingsStore& settings, TOutputOptions& output) {
+  const std::string encoder = settings.VideoEncoder(code);
+  if (IsOneOf(encoder, {"mpeg4", "libxvid", "mpeg1video", "mpeg2video", "msmpeg4", "msmpeg4v1", "msmpeg4v2",
+                        "huffyuv", "dvvideo", "rawvideo", "h263p", "h263", "rv10", "rv20", "ljpeg", "mjpeg",
+                        "svq1", "zlib", "wmv1", "wmv2"})) {
+    output.VideoCodec = encoder;
+    if (encoder == "mpeg2video") output.TargetType = 3;
+  } else if (encoder == "libx264") {
+    output.VideoCodec = encoder;
+    output.VideoPreset = keyword == "psp"    ? "libx264-psp"
+                         : keyword == "ipod" ? "libx264-ipod"
+                         : keyword == "ps3"  ? "libx264-ps3"
+                                             : "libx264-mp4";
+  }
+  if (source.VideoStreams == 0) {
+    output.DisableVideo = true;
+    return;
+  }
+  const std::string bitRate = settings.VideoBitRate(code);
+  long long value = 0;
+  if (bitRate != kAsSource && IsNumber(bitRate, value)) {
+    if (value > 0) output.VideoBitrate = Integer(value * 1000);
+  } else if (const auto resolved = Resolved(settings.ChoiceListText(code, clVideoBitRate), source.VideoBitRate / 1000.0,
+                                            source.VideoBitRate, settings.DefaultVideoBitRate(code), 1000)) {
+    output.VideoBitrate = Integer(*resolved);
+  }
+  const std::string frameRate = settings.FrameRate(code);
+  double rate = 0;
+  if (frameRate != kAsSource && IsDecimal(frameRate, rate) && rate > 0) output.FrameRate = frameRate;
+  if (IsOneOf(keyword, {"ipod", "3gp", "3g2", "avi", "psp", "mov", "vcd", "flv", "mpegts", "vob", "asf", "dv"}))
+    output.ForceFormat = settings.FormatKeyword(code);
+}
+
+// H.263 takes only its five picture sizes; others snap up to the next one.
+void SnapH263(const std::string& videoSize, int& width, int& height) {
+  if (std::string("704x576,352x288,176x144,160x120,128x96").find(videoSize) != std::string::npos) return;
+  if (width > 176 && width <= 352) width = 352, height = 288;
+  if (width > 352 && width <= 704) width = 704, height = 576;
+  if (width > 704) width = 704, height = 576;
+}
+
+// Step 5: the frame size and the zoom mode.
+void SetFrameSize(int code, const TlvFilesRecord& item, const TSourceFacts& source, const TSettingsStore& settings,
+                  TUserPrompts& prompts, TOutputOptions& output) {
+  std::string size = settings.VideoSize(code);
+  int width = 0, height = 0;
+  const auto x = size.find('x');
+  const bool shaped = size != kAsSource && x != std::string::npos && x >= 1 && x + 1 < size.size();
+  if (shaped) {
+    long long value = 0;
+    width = IsNumber(size.substr(0, x), value) ? Integer(value) : source.Width;
+    height = IsNumber(size.substr(x + 1), value) ? Integer(value) : source.Height;
+    if (Lower(output.VideoCodec) == "h263") SnapH263(size, width, height);
+  } else if (size != kAsSource) {
+    if (prompts.AskYesNo("Warning", "Error output Video Size.Use the default size 320x240?")) {
+      width = 320, height = 240;
+    } else {
+      size = kAsSource;
+    }
+  }
+  if (size == kAsSource) width = source.Width, height = source.Height;
+  for (int* band : {&output.CropTop, &output.CropBottom, &output.CropLeft, &output.CropRight})
+    if (*band == -1) *band = 0;
+  const TZoomInput zoom{width,        height,      source.Width,   source.Height,
+                        item.CropLeft, item.CropTop, item.CropRight, item.CropBottom};
+  const std::string chain = ApplyZoomMode(item.ZoomMode, zoom, output);
+  if (!chain.empty()) output.VideoFilters = output.VideoFilters.empty() ? chain : output.VideoFilters + "," + chain;
+}
+
+// Step 6: the audio of a video format.
+void SetAudioOfVideo(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
+  std::string encoder = settings.AudioEncoder(code, false);
+  if (encoder == "libamr_nb") encoder = "libopencore_amrnb";
+  output.AudioCodec = encoder;
+  if (TrimBlanks(encoder).empty()) output.DisableAudio = true;
+  const std::string channels = settings.Channel(code);
+  long long count = 0;
+  if (channels != kAsSource && IsNumber(channels, count)) output.AudioChannels = Integer(count);
+  SetVolume(code, settings, output);
+  SetSampleRate(code, source, settings, output);
+  SetAudioBitRate(code, source, settings, output);
+}
+
+}  // namespace
+
+bool InChoiceRange(const std::string& listText, double value) {
+  const auto firstComma = listText.find(',');
+  if (firstComma == std::string::npos || firstComma == 0) return false;
+  std::string minimum = listText.substr(0, firstComma);
+  if (Lower(minimum) == kAsSource && firstComma + 1 < listText.size()) {
+    const auto next = listText.find(',', firstComma + 1);
+    minimum = listText.substr(firstComma + 1, next == std::string::npos ? std::string::npos : next - firstComma - 1);
+  }
+  const auto lastComma = listText.rfind(',');
+  const std::string maximum = lastComma != firstComma ? listText.substr(lastComma + 1) : minimum;
+  return static_cast<double>(Number(minimum)) <= value && value <= static_cast<double>(Number(maximum));
+}
+
+void BuildConversionOptions(int formatCode, const TlvFilesRecord& item, const TSourceFacts& source,
+                            const TSettingsStore& settings, TUserPrompts& prompts, TOutputOptions& output,
+                            TInputOptions& input) {
+  const std::string keyword = Lower(settings.FormatKeyword(formatCode));
+  ApplyDiscTarget(keyword, settings.VideoSize(formatCode), output);
+  if (TrimBlanks(settings.VideoEncoder(formatCode)).empty()) {
+    BuildAudioOnly(formatCode, keyword, source, settings, output, input);
+    return;
+  }
+  SetVideoEncoding(formatCode, keyword, source, settings, output);
+  if (!output.DisableVideo) SetFrameSize(formatCode, item, source, settings, prompts, output);
+  SetAudioOfVideo(formatCode, source, settings, output);
+}
+
+}  // namespace quib
