@@ -396,6 +396,7 @@ void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
   }
   TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_SUBTITLE, Settings.SubtitleBsfChain);
   stream.Codec = codec;
+  stream.Encoder->time_base = AVRational{1, AV_TIME_BASE};  // subtitle times are kept in µs
   if (Settings.SubtitleCodecTag) stream.Encoder->codec_tag = Settings.SubtitleCodecTag;
   if (copy)
     stream.StreamCopy = true;

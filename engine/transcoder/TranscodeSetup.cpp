@@ -32,6 +32,15 @@ bool InProgram(const AVFormatContext* context, int programId, int streamIndex) {
   return false;
 }
 
+// A text subtitle encoder needs the style header the decoder read.
+void CopySubtitleHeader(const AVCodecContext& decoder, AVCodecContext& encoder) {
+  if (encoder.codec_type != AVMEDIA_TYPE_SUBTITLE || encoder.subtitle_header || !decoder.subtitle_header) return;
+  encoder.subtitle_header = static_cast<std::uint8_t*>(ff::av_mallocz(decoder.subtitle_header_size + 1));
+  if (!encoder.subtitle_header) throw FFmpegException("av_mallocz fail");
+  std::copy(decoder.subtitle_header, decoder.subtitle_header + decoder.subtitle_header_size, encoder.subtitle_header);
+  encoder.subtitle_header_size = decoder.subtitle_header_size;
+}
+
 // The output format may keep a copied stream's tag when it has no tag table,
 // maps the tag to the same codec, or has no tag of its own for the codec.
 bool KeepsTag(const AVOutputFormat* format, AVCodecID id, unsigned tag) {
@@ -83,8 +92,8 @@ void TTranscodeRun::Execute() {
   BuildInputStreams();
   BuildOutputStreams();
   SetCodecParameters();
+  OpenDecoders();  // first: text subtitle encoders take the style header of their decoder
   OpenEncoders();
-  OpenDecoders();
   for (auto& ist : InputStreams) {
     const AVRational rate = ist->Stream->avg_frame_rate;
     ist->Pts = rate.num ? -std::llround(ist->Decoder->has_b_frames * 1000000.0 * rate.den / rate.num) : 0;
@@ -380,6 +389,7 @@ void TTranscodeRun::OpenEncoders() {
     if (!codec)
       FailAfterMapping(Format("Encoder (codec id %d) not found for output stream #%d.%d (%s)", encoder->codec_id,
                               ost.FileIndex, ost.Index, TypeName(encoder).c_str()));
+    CopySubtitleHeader(*InputStreams[ost.SourceIndex]->Decoder, *encoder);
     AVDictionary* options = nullptr;
     ff::av_dict_copy(&options, out.Setup->CodecOptions, 0);
     int opened;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/runtime/TextFormat.h"
@@ -202,12 +203,63 @@ void SetTags(AVDictionary*& tags, const std::map<std::string, std::string>& valu
   for (const auto& [name, value] : values) ff::av_dict_set(&tags, name.c_str(), value.c_str(), 0);
 }
 
+const char kAssHeader[] =
+    "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n[V4+ Styles]\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+    "MarginR, MarginV, Encoding\n"
+    "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\n\n[Events]\n"
+    "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+
+// A subrip stream of one cue a second, written after the header (the muxer interleaves it).
+struct TSubtitleWriter {
+  TCodecContextPtr Encoder;
+  AVStream* Stream = nullptr;
+
+  TSubtitleWriter(AVFormatContext* output) {
+    const AVCodec* codec = FindEncoder("subrip");
+    Encoder.reset(ff::avcodec_alloc_context3(codec));
+    Encoder->time_base = AVRational{1, 1000};
+    Encoder->subtitle_header = reinterpret_cast<std::uint8_t*>(ff::av_strdup(kAssHeader));
+    Encoder->subtitle_header_size = static_cast<int>(sizeof kAssHeader - 1);
+    Check(ff::avcodec_open2(Encoder.get(), codec, nullptr), "open encoder subrip");
+    Stream = ff::avformat_new_stream(output, nullptr);
+    if (!Stream) throw std::runtime_error("Cannot add a stream");
+    Stream->time_base = Encoder->time_base;
+    Check(ff::avcodec_parameters_from_context(Stream->codecpar, Encoder.get()), "copy stream parameters");
+  }
+
+  void Write(double seconds, AVFormatContext* output, AVPacket* packet) {
+    std::vector<std::uint8_t> buffer(4096);
+    for (int cue = 0; cue < static_cast<int>(seconds); ++cue) {
+      AVSubtitle subtitle{};
+      subtitle.num_rects = 1;
+      subtitle.rects = static_cast<AVSubtitleRect**>(ff::av_mallocz(sizeof(AVSubtitleRect*)));
+      subtitle.rects[0] = static_cast<AVSubtitleRect*>(ff::av_mallocz(sizeof(AVSubtitleRect)));
+      subtitle.rects[0]->type = SUBTITLE_ASS;
+      subtitle.rects[0]->ass = ff::av_strdup(Format("%d,0,Default,,0,0,0,,Line %d", cue, cue + 1).c_str());
+      subtitle.end_display_time = 900;
+      subtitle.pts = static_cast<std::int64_t>(cue) * AV_TIME_BASE;
+      const int size = ff::avcodec_encode_subtitle(Encoder.get(), buffer.data(), static_cast<int>(buffer.size()), &subtitle);
+      ff::avsubtitle_free(&subtitle);
+      Check(size, "encode a subtitle");
+      Check(ff::av_new_packet(packet, size), "allocate a packet");
+      std::copy(buffer.begin(), buffer.begin() + size, packet->data);
+      packet->pts = packet->dts = cue * 1000;
+      packet->duration = 900;
+      packet->stream_index = Stream->index;
+      ff::av_packet_rescale_ts(packet, Encoder->time_base, Stream->time_base);
+      Check(ff::av_interleaved_write_frame(output, packet), "write a subtitle");
+    }
+  }
+};
+
 std::string SpecKey(const TClipSpec& s) {
   std::string key = Format("%s-%g-%d%dx%d-%d_%d-%s-%d-%ld-%d%d-%d-%s-%g", s.Format.c_str(), s.Seconds, s.Video,
                            s.Width, s.Height, s.FrameRate.num, s.FrameRate.den, s.VideoCodec.c_str(),
                            static_cast<int>(s.PixelFormat), s.VideoBitRate, s.Audio, s.SampleRate, s.Channels,
                            s.AudioCodec.c_str(), s.ToneHz);
-  key += Format("-%g-%g-%g-%g", s.VideoStart, s.GapStart, s.GapEnd, s.AudioStart);
+  key += Format("-%g-%g-%g-%g-%d", s.VideoStart, s.GapStart, s.GapEnd, s.AudioStart, s.Subtitles);
   for (const auto* tags : {&s.Tags, &s.VideoTags, &s.AudioTags}) {
     key += "|";
     for (const auto& [name, value] : *tags) key += "-" + name + "=" + value;
@@ -235,6 +287,8 @@ void MakeClip(const std::string& fileName, const TClipSpec& spec) {
   std::vector<TGenerator> generators;
   if (spec.Video) generators.push_back(VideoGenerator(spec, output.get()));
   if (spec.Audio) generators.push_back(AudioGenerator(spec, output.get()));
+  std::optional<TSubtitleWriter> subtitles;
+  if (spec.Subtitles) subtitles.emplace(output.get());
   for (TGenerator& g : generators)
     SetTags(g.Stream->metadata, g.Encoder->codec_type == AVMEDIA_TYPE_VIDEO ? spec.VideoTags : spec.AudioTags);
   if (!(output->oformat->flags & AVFMT_NOFILE))
@@ -242,6 +296,7 @@ void MakeClip(const std::string& fileName, const TClipSpec& spec) {
   Check(ff::avformat_write_header(output.get(), nullptr), "write the header");
 
   TPacketPtr packet(ff::av_packet_alloc());
+  if (subtitles) subtitles->Write(spec.Seconds, output.get(), packet.get());
   for (;;) {
     TGenerator* next = nullptr;
     for (TGenerator& g : generators)

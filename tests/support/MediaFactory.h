@@ -33,6 +33,8 @@ struct TClipSpec {
   double ToneHz = 440.0;
   double AudioStart = 0;                         // seconds before the first sample
 
+  bool Subtitles = false;                        // one cue a second: "Line 1", "Line 2", ...
+
   std::map<std::string, std::string> Tags;       // container metadata
   std::map<std::string, std::string> VideoTags;  // stream metadata ("language", ...)
   std::map<std::string, std::string> AudioTags;

@@ -260,6 +260,19 @@ TEST_F(RunTest, ReportsCarryTheMeasuredValues) {
   }
 }
 
+TEST_F(RunTest, SubtitlesAreDecodedAndEncodedAgain) {
+  test::TClipSpec spec = Clip(3);
+  spec.Subtitles = true;
+  Configure({{"", test::Fixture(spec, "mkv")}}, {{"vcodec=mpeg4<CRLF>acodec=mp2<CRLF>scodec=ass", Out("subtitled.mkv")}});
+  ASSERT_EQ(Run(), "");
+  Job.ClearContext();
+  const test::TMediaReadout media = test::ReadMedia(Out("subtitled.mkv"));
+  const test::TStreamReadout* subtitles = media.First(AVMEDIA_TYPE_SUBTITLE);
+  ASSERT_NE(subtitles, nullptr);
+  EXPECT_EQ(subtitles->Codec, "ass");
+  EXPECT_EQ(subtitles->Packets, 3);
+}
+
 TEST_F(RunTest, StatisticsFileHasALinePerEncodedFrame) {
   const std::string stats = Out("vstats.log");
   Configure({{"", test::Fixture(Clip(1), "avi")}},
