@@ -23,7 +23,10 @@ TInputPtr OpenInput(const std::string& fileName) {
   return input;
 }
 
+// Pictures and sound are decoded; other streams are only counted.
 TCodecContextPtr OpenDecoder(const AVStream* stream) {
+  const AVMediaType type = stream->codecpar->codec_type;
+  if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return nullptr;
   const AVCodec* codec = ff::avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
   TCodecContextPtr decoder(ff::avcodec_alloc_context3(codec));
