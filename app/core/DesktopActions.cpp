@@ -1,0 +1,15 @@
+#include "app/core/DesktopActions.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
+
+namespace quib {
+
+void TSystemDesktopActions::OpenFolder(const std::string& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
+void TSystemDesktopActions::ShutDown() { QProcess::startDetached("systemctl", {"poweroff"}); }
+
+}  // namespace quib

@@ -1,0 +1,23 @@
+#pragma once
+// What the converter asks of the desktop after a run: open a folder in the
+// file browser, shut the computer down. Tests replace them.
+
+#include <string>
+
+namespace quib {
+
+class TDesktopActions {
+public:
+  virtual ~TDesktopActions() = default;
+  virtual void OpenFolder(const std::string& folder) = 0;
+  virtual void ShutDown() = 0;
+};
+
+// The desktop's default handler for folders, and systemctl for the power-off.
+class TSystemDesktopActions : public TDesktopActions {
+public:
+  void OpenFolder(const std::string& folder) override;
+  void ShutDown() override;
+};
+
+}  // namespace quib
