@@ -1,6 +1,7 @@
 // Targets: the settings of a disc or tape standard in one option.
 
 #include <cmath>
+#include <utility>
 
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/TextFormat.h"
@@ -23,6 +24,35 @@ TNorm NormOfText(const std::string& text) {
   if (text == "film") return nmFilm;
   return nmUnknown;
 }
+
+// The disc standards, and what each sets through the libraries' options.
+struct TDiscTarget {
+  const char* Name;
+  const char* VideoCodec;
+  const char* AudioCodec;
+  const char* PalSize;
+  const char* NtscSize;
+  std::pair<const char*, const char*> LibraryOptions[8];
+  int SampleRate;
+  bool AlwaysStereo;  // otherwise only mono becomes stereo
+  float MuxPreload;   // 0: unchanged
+  const char* Aspect; // assumed when none is set
+};
+
+const TDiscTarget kDiscTargets[] = {
+    {"vcd", "mpeg1video", "mp2", "352x288", "352x240",
+     {{"b", "1150000"}, {"maxrate", "1150000"}, {"minrate", "1150000"}, {"bufsize", "327680"}, {"ab", "224000"},
+      {"packetsize", "2324"}, {"muxrate", "1411200"}},
+     44100, true, 0.44f, "4:3"},
+    {"svcd", "mpeg2video", "mp2", "480x576", "480x480",
+     {{"b", "2040000"}, {"maxrate", "2516000"}, {"minrate", "0"}, {"bufsize", "1835008"}, {"flags", "+scan_offset"},
+      {"ab", "224000"}, {"packetsize", "2324"}},
+     44100, false, 0, "4:3"},
+    {"dvd", "mpeg2video", "ac3", "720x576", "720x480",
+     {{"b", "6000000"}, {"maxrate", "9000000"}, {"minrate", "0"}, {"bufsize", "1835008"}, {"ab", "448000"},
+      {"packetsize", "2048"}, {"muxrate", "10080000"}},
+     48000, false, 0, "16:9"},
+};
 
 const char* FrameRateOf(TNorm norm) {
   static const char* const kRates[] = {"25", "30000/1001", "24000/1001"};
@@ -52,77 +82,34 @@ void TCustomFFmpeg::ApplyTarget(const std::string& target, const std::string& no
 
   const bool pal = norm == nmPal;
   const auto option = [&](const char* name, const std::string& value) { ParseOption(name, value); };
-  const auto library = [&](const char* name, const char* value) { SetLibraryOption(name, value); };
-  const auto assumeAspect = [&](const char* aspect) {
-    if (Settings.FrameAspectRatio != 0) return;
-    GetLogger().LogFmt(this, llInfo, "Assuming %s for aspect ratio", aspect);
-    option("aspect", aspect);
-  };
-  const auto stereo = [&] {
-    if (Settings.AudioChannels == 1) Settings.AudioChannels = 2;
-  };
-
-  if (target == "vcd") {
-    SetCodecName(AVMEDIA_TYPE_VIDEO, "mpeg1video");
-    SetCodecName(AVMEDIA_TYPE_AUDIO, "mp2");
-    option("f", "vcd");
-    option("s", pal ? "352x288" : "352x240");
-    option("r", FrameRateOf(norm));
-    library("g", pal ? "15" : "18");
-    library("b", "1150000");
-    library("maxrate", "1150000");
-    library("minrate", "1150000");
-    library("bufsize", "327680");
-    library("ab", "224000");
-    Settings.AudioSampleRate = 44100;
-    Settings.AudioChannels = 2;
-    library("packetsize", "2324");
-    library("muxrate", "1411200");
-    Settings.MuxPreload = 0.44f;
-    assumeAspect("4:3");
-  } else if (target == "svcd") {
-    SetCodecName(AVMEDIA_TYPE_VIDEO, "mpeg2video");
-    SetCodecName(AVMEDIA_TYPE_AUDIO, "mp2");
-    option("f", "svcd");
-    option("s", pal ? "480x576" : "480x480");
-    option("r", FrameRateOf(norm));
-    library("g", pal ? "15" : "18");
-    library("b", "2040000");
-    library("maxrate", "2516000");
-    library("minrate", "0");
-    library("bufsize", "1835008");
-    library("flags", "+scan_offset");
-    library("ab", "224000");
-    Settings.AudioSampleRate = 44100;
-    stereo();
-    library("packetsize", "2324");
-    assumeAspect("4:3");
-  } else if (target == "dvd") {
-    SetCodecName(AVMEDIA_TYPE_VIDEO, "mpeg2video");
-    SetCodecName(AVMEDIA_TYPE_AUDIO, "ac3");
-    option("f", "dvd");
-    option("s", pal ? "720x576" : "720x480");
-    option("r", FrameRateOf(norm));
-    library("g", pal ? "15" : "18");
-    library("b", "6000000");
-    library("maxrate", "9000000");
-    library("minrate", "0");
-    library("bufsize", "1835008");
-    library("ab", "448000");
-    Settings.AudioSampleRate = 48000;
-    stereo();
-    library("packetsize", "2048");
-    library("muxrate", "10080000");
-    assumeAspect("16:9");
-  } else if (target == "dv" || target == "dv50") {
+  if (target == "dv" || target == "dv50") {
     option("f", "dv");
     option("s", pal ? "720x576" : "720x480");
     option("pix_fmt", target == "dv50" ? "yuv422p" : pal ? "yuv420p" : "yuv411p");
     option("r", FrameRateOf(norm));
     Settings.AudioSampleRate = 48000;
     Settings.AudioChannels = 2;
-  } else {
-    throw FFmpegException("Unknown target type");
+    return;
+  }
+  const TDiscTarget* disc = nullptr;
+  for (const TDiscTarget& candidate : kDiscTargets)
+    if (target == candidate.Name) disc = &candidate;
+  if (!disc) throw FFmpegException("Unknown target type");
+
+  SetCodecName(AVMEDIA_TYPE_VIDEO, disc->VideoCodec);
+  SetCodecName(AVMEDIA_TYPE_AUDIO, disc->AudioCodec);
+  option("f", disc->Name);
+  option("s", pal ? disc->PalSize : disc->NtscSize);
+  option("r", FrameRateOf(norm));
+  SetLibraryOption("g", pal ? "15" : "18");
+  for (const auto& [name, value] : disc->LibraryOptions)
+    if (name) SetLibraryOption(name, value);
+  Settings.AudioSampleRate = disc->SampleRate;
+  if (disc->AlwaysStereo || Settings.AudioChannels == 1) Settings.AudioChannels = 2;
+  if (disc->MuxPreload > 0) Settings.MuxPreload = disc->MuxPreload;
+  if (Settings.FrameAspectRatio == 0) {
+    GetLogger().LogFmt(this, llInfo, "Assuming %s for aspect ratio", disc->Aspect);
+    option("aspect", disc->Aspect);
   }
 }
 
