@@ -4,6 +4,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/bsf.h>
+#include <libavcodec/dv_profile.h>
 }
 
 #include "engine/runtime/LibrarySymbols.h"
@@ -45,7 +46,8 @@ extern "C" {
   X(av_bsf_free)                         \
   X(av_bsf_send_packet)                  \
   X(av_bsf_receive_packet)               \
-  X(avcodec_parameters_copy)
+  X(avcodec_parameters_copy)             \
+  X(av_dv_codec_profile)
 
 
 namespace ff {

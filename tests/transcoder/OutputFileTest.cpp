@@ -77,6 +77,18 @@ TEST_F(OutputFileTest, VideoStreamTakesTheJobSettings) {
   EXPECT_TRUE(Job.Settings.VideoLanguage.empty());
 }
 
+TEST_F(OutputFileTest, EncodersGetARateAndPixelFormatTheyTake) {
+  ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(true, false), "avi")));
+  Job.ParseOptions("vcodec=mpeg1video<CRLF>r=15", true);
+  ASSERT_EQ(Job.CreateOutputFile(Out("slow.mpg"), false), 1) << Job.LastErrorMessage;
+  const AVCodecContext* mpeg = Job.OutputFiles[0]->Streams[0]->Encoder;
+  EXPECT_EQ(mpeg->time_base.num, 1001);  // 23.976 fps, the nearest standard rate
+  EXPECT_EQ(mpeg->time_base.den, 24000);
+  Job.ParseOptions("vcodec=dvvideo<CRLF>s=720x480<CRLF>r=30000/1001", true);
+  ASSERT_EQ(Job.CreateOutputFile(Out("ntsc.dv"), false), 2) << Job.LastErrorMessage;
+  EXPECT_EQ(Job.OutputFiles[1]->Streams[0]->Encoder->pix_fmt, AV_PIX_FMT_YUV411P);
+}
+
 TEST_F(OutputFileTest, AudioEncodersTakeTheClosestSupportedRate) {
   test::TLogCapture log;
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(false, true), "avi")));
