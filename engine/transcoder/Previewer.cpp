@@ -105,7 +105,7 @@ bool TPreviewer::CreateWindow() {
     ff::SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  WindowId = ff::SDL_GetWindowID(Window);
+  Id = ff::SDL_GetWindowID(Window);
   ff::SDL_SetWindowHitTest(Window, DragAnywhere, nullptr);  // some video drivers cannot; dragging is a nicety
   ff::SDL_AddEventWatch(WatchEvent, this);
   return true;
@@ -130,13 +130,13 @@ void TPreviewer::PumpOwnEvents() {
 int TPreviewer::WatchEvent(void* self, SDL_Event* event) {
   auto* previewer = static_cast<TPreviewer*>(self);
   if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE &&
-      event->window.windowID == previewer->WindowId)
+      event->window.windowID == previewer->Id)
     previewer->IsClosed = true;
   return 0;
 }
 
 int TPreviewer::DropOwnEvent(void* self, SDL_Event* event) {
-  return WindowOf(*event) != static_cast<TPreviewer*>(self)->WindowId;
+  return WindowOf(*event) != static_cast<TPreviewer*>(self)->Id;
 }
 
 }  // namespace quib

@@ -33,6 +33,8 @@ public:
   bool Show(TBitmap24& bitmap, std::int64_t pts);
 
   bool Closed() const { return IsClosed; }
+  // SDL's id of the window; 0 until it is made.
+  std::uint32_t WindowId() const { return Id; }
 
 private:
   // Main thread only.
@@ -45,7 +47,7 @@ private:
   static int DropOwnEvent(void* self, SDL_Event* event);
 
   SDL_Window* Window = nullptr;        // main thread
-  std::uint32_t WindowId = 0;          // set before SDL can report events of the window
+  std::uint32_t Id = 0;                // set before SDL can report events of the window
   std::atomic<bool> IsClosed{false};
   // What Paint shows; written by Show before it waits for Paint.
   TBitmap24* Bitmap = nullptr;
