@@ -92,7 +92,11 @@ extern "C" {
   X(av_opt_set_from_string)                 \
   X(av_get_packed_sample_fmt)               \
   X(av_get_picture_type_char)               \
-  X(av_dynarray_add_nofree)
+  X(av_dynarray_add_nofree)                 \
+  X(av_buffer_pool_init)                    \
+  X(av_buffer_pool_get)                     \
+  X(av_buffer_pool_uninit)                  \
+  X(av_image_copy)
 
 namespace ff {
 QUIB_AVUTIL_SYMBOLS(QUIB_DECLARE_SYMBOL)

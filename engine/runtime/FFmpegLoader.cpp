@@ -1,9 +1,6 @@
 #include "engine/runtime/FFmpegLoader.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-
-#include <set>
 
 #include "engine/runtime/AvCodecApi.h"
 #include "engine/runtime/AvDeviceApi.h"
@@ -54,26 +51,9 @@ void CheckId(int id) {
   EngineAssert(id >= 0 && id < kLibraryCount, Format("Invalid library number %d", id));
 }
 
-bool IsRegularFile(const std::string& name) {
-  struct stat info;
-  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 std::string LastDlError() {
   const char* text = dlerror();
   return text ? text : "unknown error";
-}
-
-// Loads dir + file after the folder-mates it needs, so that a library in the
-// folder finds its dependencies beside it and not elsewhere.
-void* LoadFromFolder(const std::string& dir, const std::string& file, std::vector<void*>& loaded,
-                     std::set<std::string>& visited) {
-  visited.insert(file);
-  for (const std::string& needed : NeededLibraries(dir + file)) {
-    if (visited.count(needed) || !IsRegularFile(dir + needed)) continue;
-    if (void* handle = LoadFromFolder(dir, needed, loaded, visited)) loaded.push_back(handle);
-  }
-  return dlopen((dir + file).c_str(), kOpenFlags);
 }
 
 }  // namespace
@@ -146,8 +126,7 @@ void TFFmpegLoader::OpenLibrary(TLibraryStatus& status) {
   const std::string file = ExtractFileName(name);
 
   if (!dir.empty() && IsRegularFile(dir + file)) {
-    std::set<std::string> visited;
-    status.Handle = LoadFromFolder(dir, file, status.Dependencies, visited);
+    status.Handle = OpenWithFolderMates(dir, file, kOpenFlags, status.Dependencies);
   } else {
     status.Handle = dlopen(file.c_str(), kOpenFlags);
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -20,6 +21,16 @@ struct TPicture {
   int LineSize[4] = {};
 };
 
+// The planes of a library frame.
+inline TPicture PictureOf(const AVFrame& frame) {
+  TPicture picture;
+  for (int plane = 0; plane < 4; ++plane) {
+    picture.Data[plane] = frame.data[plane];
+    picture.LineSize[plane] = frame.linesize[plane];
+  }
+  return picture;
+}
+
 struct TPictureConverter {
   TPictureConverter() = default;
   TPictureConverter(const TPictureConverter&) = delete;
@@ -31,7 +42,7 @@ struct TPictureConverter {
   std::uint8_t* Buffer = nullptr;  // av_malloc'd converted picture
   int BufferSize = 0;
   TPicture Picture;                // the converted picture, over Buffer
-  const TPicture* Current = nullptr;  // what the last call copied from
+  const TPicture* Current = nullptr;  // what the last call copied from: the source or Picture
   SwsContext* ToRgbContext = nullptr;
   SwsContext* FromRgbContext = nullptr;
 };

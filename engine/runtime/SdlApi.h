@@ -6,9 +6,34 @@
 
 #include "engine/runtime/LibrarySymbols.h"
 
-#define QUIB_SDL_SYMBOLS(X) \
-  X(SDL_GetVersion)         \
-  X(SDL_GetError)
+#define QUIB_SDL_SYMBOLS(X)              \
+  X(SDL_GetVersion)                      \
+  X(SDL_GetError)                        \
+  X(SDL_SetHintWithPriority)             \
+  X(SDL_InitSubSystem)                   \
+  X(SDL_QuitSubSystem)                   \
+  X(SDL_WasInit)                         \
+  X(SDL_CreateWindow)                    \
+  X(SDL_DestroyWindow)                   \
+  X(SDL_GetWindowID)                     \
+  X(SDL_GetWindowFromID)                 \
+  X(SDL_GetWindowFlags)                  \
+  X(SDL_GetWindowTitle)                  \
+  X(SDL_SetWindowTitle)                  \
+  X(SDL_GetWindowSize)                   \
+  X(SDL_SetWindowSize)                   \
+  X(SDL_HideWindow)                      \
+  X(SDL_SetWindowHitTest)                \
+  X(SDL_GetWindowSurface)                \
+  X(SDL_UpdateWindowSurface)             \
+  X(SDL_CreateRGBSurfaceWithFormatFrom)  \
+  X(SDL_UpperBlit)                       \
+  X(SDL_FreeSurface)                     \
+  X(SDL_PumpEvents)                      \
+  X(SDL_PushEvent)                       \
+  X(SDL_FilterEvents)                    \
+  X(SDL_AddEventWatch)                   \
+  X(SDL_DelEventWatch)
 
 namespace ff {
 QUIB_SDL_SYMBOLS(QUIB_DECLARE_SYMBOL)

@@ -1,9 +1,12 @@
 #include "engine/runtime/SharedLibraryDeps.h"
 
+#include <dlfcn.h>
 #include <elf.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
+#include <set>
 
 namespace quib {
 namespace {
@@ -37,7 +40,27 @@ bool ReadSection(TElfFile& file, const Elf64_Ehdr& header, unsigned index, Elf64
          file.Read(header.e_shoff + std::uint64_t{index} * header.e_shentsize, section);
 }
 
+void* OpenFrom(const std::string& dir, const std::string& file, int flags, std::vector<void*>& loaded,
+               std::set<std::string>& visited) {
+  visited.insert(file);
+  for (const std::string& needed : NeededLibraries(dir + file)) {
+    if (visited.count(needed) || !IsRegularFile(dir + needed)) continue;
+    if (void* handle = OpenFrom(dir, needed, flags, loaded, visited)) loaded.push_back(handle);
+  }
+  return dlopen((dir + file).c_str(), flags);
+}
+
 }  // namespace
+
+bool IsRegularFile(const std::string& name) {
+  struct stat info;
+  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void* OpenWithFolderMates(const std::string& dir, const std::string& file, int flags, std::vector<void*>& loaded) {
+  std::set<std::string> visited;
+  return OpenFrom(dir, file, flags, loaded, visited);
+}
 
 std::vector<std::string> NeededLibraries(const std::string& fileName) {
   TElfFile file(fileName);

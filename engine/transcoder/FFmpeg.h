@@ -22,9 +22,12 @@ extern "C" {
 
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineError.h"
+#include "engine/runtime/PictureConverter.h"
+#include "engine/transcoder/FrameHookList.h"
 #include "engine/transcoder/FrameHooks.h"
 #include "engine/transcoder/LibraryOptions.h"
 #include "engine/transcoder/PauseGate.h"
+#include "engine/transcoder/Previewer.h"
 #include "engine/transcoder/TranscoderSettings.h"
 
 namespace quib {
@@ -171,12 +174,28 @@ public:
   std::FILE* VStatsFile = nullptr;     // statistics file, closed by ClearContext
 
   // Frame hooks, set by the component before the run; the worker reads them.
+  // The custom hook runs on the worker for every decoded picture, before any
+  // filter; a run clears OnCustomHook when the handler asks to stop.
   TCustomHookHandler OnCustomHook;
+  // Called on the worker with the preview lock held: the handler must not
+  // wait for anything that changes the preview flags of this job.
   TPreviewBitmapHandler OnPreviewBitmap;
   // The preview flags (TPreviewFlag bits) change under the process-wide
-  // preview lock, from any thread.
+  // preview lock, from any thread; clearing pfPreview closes the preview
+  // window. On the main thread, waiting for the lock runs main-thread calls.
   void SetPreviewFlags(int flags);
-  int PreviewFlags() const;
+  int PreviewFlags() const { return Previews; }
+
+  // Owned by the worker during a run; reset with the options and the context.
+  TPictureConverter HookRgb;           // decoded picture <-> custom hook bitmap
+  TFrameHookList FrameHooks;           // plug-ins of the "vhook" options; released by ClearContext
+
+  // The preview producer; all guarded by PreviewLock().
+  TPictureConverter PreviewRgb;        // picture being encoded -> preview bitmap
+  std::unique_ptr<TPreviewer> Previewer;  // the engine's preview window, made on first use
+  std::int64_t LastPreviewTime = 0;    // µs, wall clock of the last preview
+  std::int64_t PreviewNow = 0;
+  static constexpr std::int64_t PreviewIntervalUs = 100000;
 
 protected:
   // Called before the inputs close, so views of them can let go first.
@@ -184,6 +203,15 @@ protected:
 
 private:
   friend struct TOptionTableBuilder;
+  friend class TTranscodeRun;
+
+  // Preview frames: called by the run for every encoded picture while preview
+  // flags are set; at most one preview per PreviewIntervalUs.
+  void PreviewFrame(const AVFrame* picture, const AVCodecContext* encoder);
+  // Preview converter, window and pacing back to their start.
+  void ResetPreview();
+  // Under the preview lock.
+  void SetPreviewFlagsLocked(int flags);
 
   // Option handlers
   void SetFormat(const std::string& value);
@@ -206,6 +234,7 @@ private:
   void SetVStatsFromClock();
   void SetTarget(const std::string& value);
   void AddNewStream(AVMediaType type);
+  void AddVideoHook(const std::string& value);
 
   // Opening
   bool FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness, AVCodecID& id);
@@ -221,7 +250,7 @@ private:
   bool FinishOutputFile(TOutputFile& output, bool join);
 
   std::vector<std::unique_ptr<TOutputFile>> OwnedOutputs;
-  int Previews = 0;  // TPreviewFlag bits; guarded by PreviewLock()
+  std::atomic<int> Previews{0};  // TPreviewFlag bits; written under PreviewLock()
 };
 
 // The process-wide lock held while preview frames are produced and while

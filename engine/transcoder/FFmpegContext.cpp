@@ -50,6 +50,9 @@ void TCustomFFmpeg::ResetOptions() {
   MetaDataMaps.clear();
   StreamIdMap.fill(0);
   NextInputTsScale.fill(0);
+  SetPreviewFlags(0);
+  ResetPreview();
+  ResetPictureConverter(HookRgb);
 }
 
 void TCustomFFmpeg::InitContext() {
@@ -62,7 +65,10 @@ void TCustomFFmpeg::InitContext() {
 }
 
 void TCustomFFmpeg::ClearContext() {
+  FrameHookRelease(FrameHooks);
   if (!FFLoader().AreLoaded(ConverterLibraries)) return;
+  ResetPreview();
+  ResetPictureConverter(HookRgb);
   LibraryOptions.Clear();
   if (VStatsFile) std::fclose(VStatsFile);
   VStatsFile = nullptr;
@@ -84,21 +90,6 @@ TAVProbe* TFFmpeg::InputProbe(int index) {
 void TFFmpeg::InputsClosing() {
   for (auto& probe : Probes)
     if (probe) probe->CloseFile();
-}
-
-std::mutex& PreviewLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-void TCustomFFmpeg::SetPreviewFlags(int flags) {
-  std::lock_guard guard(PreviewLock());
-  Previews = flags;
-}
-
-int TCustomFFmpeg::PreviewFlags() const {
-  std::lock_guard guard(PreviewLock());
-  return Previews;
 }
 
 void TFFmpeg::ParseOptions(const std::string& options, bool withCodecs) {

@@ -215,6 +215,7 @@ TTable TOptionTableBuilder::Build() {
       {"passlogfile", Text(&S::PassLogFileName)},
       {"vstats", [](F& f, const std::string&, const std::string&) { f.SetVStatsFromClock(); }},
       {"vstats_file", Text(&S::VStatsFileName)},
+      {"vhook", call(&F::AddVideoHook)},
       {"vfilters", [](F& f, const std::string&, const std::string& value) {
          if (!value.empty()) f.Settings.VideoFilters = value;
        }},
@@ -482,6 +483,12 @@ void TCustomFFmpeg::SetTarget(const std::string& value) {
     }
   }
   ApplyTarget(target, "auto", "ntsc");
+}
+
+void TCustomFFmpeg::AddVideoHook(const std::string& value) {
+  if (FrameHookAdd(FrameHooks, SplitHookArguments(value)) != 0)
+    throw FFmpegException("Failed to add video hook function: " + value);
+  Settings.UsingVhook = true;
 }
 
 void TCustomFFmpeg::AddNewStream(AVMediaType type) {

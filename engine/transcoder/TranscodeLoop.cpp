@@ -272,7 +272,7 @@ int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
 }
 
 void TTranscodeRun::DispatchFrame(TInputStream& ist, AVFrame* frame) {
-  AVFrame* picture = ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? PreProcessVideoFrame(frame) : frame;
+  AVFrame* picture = ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? PreProcessVideoFrame(ist, frame) : frame;
   for (TOutputStream& ost : OutputStreams) {
     if (InputStreams[ost.SourceIndex].get() != &ist || !ost.Out->EncodingNeeded) continue;
     if (ost.Out->Encoder->codec_type == AVMEDIA_TYPE_AUDIO)

@@ -20,6 +20,7 @@ extern "C" {
 
 #include "engine/transcoder/FFmpeg.h"
 #include "engine/transcoder/FrameFilter.h"
+#include "engine/transcoder/HookBuffer.h"
 
 namespace quib {
 
@@ -167,7 +168,11 @@ private:
   void DoSubtitleOut(TStreamOutput& out, AVSubtitle& subtitle, std::int64_t packetPts);
 
   // Video path
-  AVFrame* PreProcessVideoFrame(AVFrame* frame);
+  AVFrame* PreProcessVideoFrame(TInputStream& ist, AVFrame* frame);
+  bool Deinterlace(AVFrame* frame);
+  void CustomHook(AVFrame* picture, std::int64_t pts);
+  void PluginHooks(AVFrame* picture, std::int64_t pts);
+  void StopHooks();
   void VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame);
   void DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameSize);
   AVFrame* CropAndScale(TOutputStream& ost, AVFrame* picture);
@@ -211,6 +216,7 @@ private:
   std::vector<std::uint8_t> SubtitleBuffer;  // one encoded subtitle
   std::unique_ptr<TFrameFilter> Deinterlacer;
   TFrameFilterInput DeinterlacerInput{};
+  THookBuffer HookBuffer;              // memory of the pictures the hooks change
   AVFrame* HookFrame = nullptr;        // the pre-processed picture
 };
 

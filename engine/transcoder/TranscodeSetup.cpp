@@ -257,6 +257,13 @@ void TTranscodeRun::SetCopyParameters(TStreamOutput& out, const TInputStream& is
   const AVMediaType type = source->codec_type;
   if (type == AVMEDIA_TYPE_AUDIO && Settings.AudioVolume != 256)
     throw FFmpegException("-acodec copy and -vol are incompatible (frames are not decoded)");
+  if (type == AVMEDIA_TYPE_VIDEO) {
+    if (Job.OnCustomHook)
+      throw FFmpegException("-vcodec copy and CustomHook are incompatible (frames are not decoded)");
+    if (Settings.UsingVhook) throw FFmpegException("-vcodec copy and -vhook are incompatible (frames are not decoded)");
+    if (Job.PreviewFlags() != 0)
+      throw FFmpegException("-vcodec copy and PostHooks are incompatible (frames are not decoded)");
+  }
   if (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_SUBTITLE)
     throw FFmpegException("invalid codec_type of output stream");
 

@@ -39,15 +39,36 @@ int EvenBand(std::int64_t size, int initialBand, int initialSize) {
 
 }  // namespace
 
-AVFrame* TTranscodeRun::PreProcessVideoFrame(AVFrame* frame) {
+// Deinterlacing and the frame hooks. The hooks change a picture of the run's
+// own (the deinterlaced one, or a copy of the decoded one), never the
+// decoder's, which may still be a reference of the decoder.
+AVFrame* TTranscodeRun::PreProcessVideoFrame(TInputStream& ist, AVFrame* frame) {
   ++Job.Counters.VideoFrameCount;
-  if (!Settings.Deinterlace) return frame;
+  const std::int64_t pts = ist.Pts;
+  const bool hooks = Job.OnCustomHook || Settings.UsingVhook;
+  if (!Settings.Deinterlace && !hooks) return frame;
   if (!HookFrame) HookFrame = ff::av_frame_alloc();
-  if (!HookFrame) {
+  const auto noMemory = [&] {
     GetLogger().Log(&Job, llError, "hook buf malloc error.");
     return frame;
-  }
+  };
+  if (!HookFrame) return noMemory();
   ff::av_frame_unref(HookFrame);
+  if (Settings.Deinterlace && Deinterlace(frame)) {
+    if (hooks && ff::av_frame_make_writable(HookFrame) < 0) return noMemory();
+  } else {
+    if (!hooks) return frame;
+    if (!HookBuffer.Copy(frame, HookFrame)) return noMemory();
+  }
+  if (Job.OnCustomHook)
+    CustomHook(HookFrame, pts);
+  else if (Settings.UsingVhook)
+    PluginHooks(HookFrame, pts);
+  return HookFrame;
+}
+
+// Deinterlaces frame into HookFrame; false, logged, when that fails.
+bool TTranscodeRun::Deinterlace(AVFrame* frame) {
   const TFrameFilterInput input{frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                 AVRational{1, AV_TIME_BASE}, frame->sample_aspect_ratio};
   const bool changed = !Deinterlacer || DeinterlacerInput.Width != input.Width ||
@@ -58,9 +79,18 @@ AVFrame* TTranscodeRun::PreProcessVideoFrame(AVFrame* frame) {
     DeinterlacerInput = input;
     if (Deinterlacer->Configure(input, "pp=lb", input.PixelFormat, "", error) < 0) Deinterlacer.reset();
   }
-  if (Deinterlacer && Deinterlacer->Push(frame) >= 0 && Deinterlacer->Pull(HookFrame)) return HookFrame;
+  if (Deinterlacer && Deinterlacer->Push(frame) >= 0 && Deinterlacer->Pull(HookFrame)) return true;
   GetLogger().Log(&Job, llError, "Deinterlacing failed.");
-  return frame;
+  return false;
+}
+
+void TTranscodeRun::PluginHooks(AVFrame* picture, std::int64_t pts) {
+  QuibHookPicture planes;
+  for (int plane = 0; plane < 4; ++plane) {
+    planes.data[plane] = picture->data[plane];
+    planes.linesize[plane] = picture->linesize[plane];
+  }
+  FrameHookProcess(Job.FrameHooks, planes, picture->format, picture->width, picture->height, pts);
 }
 
 void TTranscodeRun::VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame) {
@@ -142,6 +172,7 @@ void TTranscodeRun::DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameS
     if (!Settings.MeThreshold) frame->pict_type = AV_PICTURE_TYPE_NONE;
     frame->pts = out.SyncOpts;
     frameSize += Encode(out, frame);
+    if (Job.PreviewFlags() != 0) Job.PreviewFrame(frame, encoder);
     ff::av_frame_unref(frame);
     ++out.SyncOpts;
     ++out.FrameNumber;
