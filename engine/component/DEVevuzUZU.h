@@ -104,8 +104,9 @@ public:
   void Pause();
   void Resume();
   // Starts no more tasks and stops the running ones; tasks that never started
-  // report too. With wait, returns once every task reported, running
-  // main-thread calls meanwhile on the main thread. Called from inside one
+  // report too. With wait, returns once every task has ended, running
+  // main-thread calls meanwhile on the main thread (a threaded run's
+  // termination events may still be on their way then). Called from inside one
   // of this component's event handlers (other than the termination handler
   // of a threaded run) it cannot wait, since the task that raised the event
   // waits for the handler: it asks the tasks to stop and returns.
@@ -174,8 +175,8 @@ private:
     return handler;
   }
 
-  // Changed on the main thread while no task runs; read by the relays during
-  // a run. ClearTasks empties it under TerminateSection.
+  // Changed by the task operations while no task runs (ClearTasks also from
+  // the last event's handler); read by the relays during a run.
   TFFmpegList Tasks;
   const int VerboseLevel = 1;    // option "v" of every new task
 

@@ -2,11 +2,14 @@
 // The conversion component's tasks: one transcoder each, in the order added;
 // a task's index is its position.
 //
-// The list owns its tasks. An operation that walks the tasks while handlers
-// may clear the list (stopping, pausing) works on a snapshot, which keeps
-// every task alive until the walk ends.
+// The list owns its tasks; its own lock guards it, held only inside its
+// operations, so any thread may ask it. A task it names stays alive while it
+// is in the list; an operation that walks the tasks while a handler may
+// clear the list (stopping, pausing) works on a snapshot, which keeps every
+// task alive until the walk ends.
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/transcoder/FFmpeg.h"
@@ -17,7 +20,7 @@ class TFFmpegList {
 public:
   using TTasks = std::vector<std::shared_ptr<TFFmpeg>>;
 
-  int Count() const { return static_cast<int>(Items.size()); }
+  int Count() const;
   // Raises EListError "List index out of bounds (%d)" outside the list.
   TFFmpeg& At(int index) const;
   // -1 when the transcoder is not in the list.
@@ -26,11 +29,12 @@ public:
   // Frees the task (once no snapshot holds it); the following tasks move down.
   void Delete(int index);
   // Empties the list, handing its tasks to the caller.
-  TTasks TakeAll() { return std::exchange(Items, {}); }
-  TTasks Snapshot() const { return Items; }
+  TTasks TakeAll();
+  TTasks Snapshot() const;
 
 private:
-  TTasks Items;
+  mutable std::mutex Lock;
+  TTasks Items;  // guarded by Lock
 };
 
 }  // namespace quib
