@@ -25,6 +25,12 @@ public:
   using EEngineError::EEngineError;
 };
 
+// An index outside a list.
+class EListError : public EEngineError {
+public:
+  using EEngineError::EEngineError;
+};
+
 inline void EngineAssert(bool condition, const std::string& message) {
   if (!condition) throw EAssertionFailed(message);
 }

@@ -20,10 +20,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "engine/component/TaskOptions.h"
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineError.h"
 #include "engine/runtime/PictureConverter.h"
 #include "engine/transcoder/FrameHookList.h"
+#include "engine/runtime/ManualResetEvent.h"
+#include "engine/runtime/ThreadPriority.h"
 #include "engine/transcoder/FrameHooks.h"
 #include "engine/transcoder/LibraryOptions.h"
 #include "engine/transcoder/PauseGate.h"
@@ -111,6 +114,13 @@ struct TRunCounters {
   int VideoFrameCount = 0;      // video frames pre-processed
 };
 
+class TConvertThread;
+class TDoTerminateThread;
+
+// Called once when a job ends, on the thread that ended it; the handler may
+// free the job.
+using TTerminateHandler = std::function<void(TCustomFFmpeg* sender)>;
+
 class TCustomFFmpeg {
 public:
   TCustomFFmpeg();
@@ -141,6 +151,34 @@ public:
   // FFmpegException; every codec it opened is closed when it returns.
   void Transcode();
 
+  // -- Run control. A job runs once: idle -> working (StartConvert) ->
+  // terminated (DoTerminate). Stop, Pause and Resume may come from any thread.
+
+  // Threaded: the worker, not started yet (its Start runs the job); the job
+  // owns it. Not threaded: runs the job on this thread and returns null. Null
+  // too when the job ran or was stopped already, or cannot run (it then
+  // terminates at once with the reason).
+  TConvertThread* StartConvert(bool threaded, TThreadPriority priority);
+  // The job's body: the run, the release of its files, its termination.
+  void RunJob();
+  // Ends the job's life cycle and calls OnTerminate.
+  void DoTerminate();
+  // Asks a working job to stop (a paused one is let go); a job that never
+  // started terminates on a thread of its own. With wait, returns once the
+  // worker or that thread is done, running main-thread calls meanwhile when
+  // called on the main thread.
+  void Stop(bool wait);
+  // Holds a threaded job at its next packet or frame; Resume lets it go on.
+  void Pause();
+  void Resume();
+  bool Working() const { return FWorking.load(); }
+  bool Terminated() const { return FTerminated.load(); }
+  // Stops a working job and waits for the job's threads (running main-thread
+  // calls meanwhile on the main thread). Destructors run it before anything
+  // the threads use goes; an owner whose handlers the threads call runs it
+  // before those go.
+  void EndThreads();
+
   int InputFileCount() const { return static_cast<int>(InputFiles.size()); }
   int OutputFileCount() const { return static_cast<int>(OutputFiles.size()); }
 
@@ -168,9 +206,17 @@ public:
   std::atomic<bool> BreakRequested{false};
   std::atomic<bool> Finished{false};
   TPauseGate PauseGate;
+  // Set before the job starts; read by the worker.
   std::int64_t ProgressIntervalUs = 500000;
+  // What ended or prevented the job; owned by the thread that runs the job
+  // (the caller of StartConvert, then the worker) and read by its
+  // termination handler.
+  bool ExceptionRaised = false;
+  std::string ExceptionMessage;
+  // Handlers, set before the job starts; the worker calls them.
   // Called with every progress report; without it the report is logged.
   std::function<void(const TReportValues&)> OnProgress;
+  TTerminateHandler OnTerminate;
   std::FILE* VStatsFile = nullptr;     // statistics file, closed by ClearContext
 
   // Frame hooks, set by the component before the run; the worker reads them.
@@ -213,6 +259,10 @@ private:
   // Under the preview lock.
   void SetPreviewFlagsLocked(int flags);
 
+  // Run control
+  void FailToStart(const std::string& message);
+  void RunStep(const std::function<void()>& step);
+
   // Option handlers
   void SetFormat(const std::string& value);
   void SetCodecName(AVMediaType type, const std::string& value);
@@ -251,6 +301,21 @@ private:
 
   std::vector<std::unique_ptr<TOutputFile>> OwnedOutputs;
   std::atomic<int> Previews{0};  // TPreviewFlag bits; written under PreviewLock()
+
+  // Run control. The events are shared with the threads that set them, so
+  // a thread may outlive a job its own handler freed.
+  std::mutex StateLock;
+  // -- The following fields change under StateLock; the flags may be read anywhere.
+  std::atomic<bool> FWorking{false};
+  std::atomic<bool> FTerminated{false};
+  TConvertThread* Thread = nullptr;                   // the worker while it runs the job
+  std::unique_ptr<TConvertThread> ConvertThread;      // joined by EndThreads
+  std::unique_ptr<TDoTerminateThread> TerminateThread;  // joined by EndThreads
+  // --
+  // Reset while the worker runs the job, set when it is done.
+  std::shared_ptr<TManualResetEvent> ThreadDoneEvent = std::make_shared<TManualResetEvent>(true);
+  // Reset while a TDoTerminateThread delivers the termination.
+  std::shared_ptr<TManualResetEvent> TerminateDoneEvent = std::make_shared<TManualResetEvent>(true);
 };
 
 // The process-wide lock held while preview frames are produced and while
@@ -268,11 +333,21 @@ public:
   // the input before the input closes. Null for an index without an input.
   TAVProbe* InputProbe(int index);
 
+  // Copies of the task records an input or output slot was made with (null
+  // forgets the slot's copy). Configuration only, before the job runs.
+  void KeepInputOptions(int slot, const TInputOptions* options);
+  void KeepOutputOptions(int slot, const TOutputOptions* options);
+  // Null when the slot has none.
+  const TInputOptions* InputOptionsOf(int slot) const;
+  const TOutputOptions* OutputOptionsOf(int slot) const;
+
 protected:
   void InputsClosing() override;
 
 private:
   std::array<std::unique_ptr<TAVProbe>, MaxFiles> Probes;
+  std::array<std::unique_ptr<TInputOptions>, MaxFiles> InputRecords;
+  std::array<std::unique_ptr<TOutputOptions>, MaxFiles> OutputRecords;
 };
 
 }  // namespace quib

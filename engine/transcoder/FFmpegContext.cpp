@@ -7,8 +7,10 @@
 #include "engine/runtime/AvUtilApi.h"
 #include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/PathUtils.h"
+#include "engine/runtime/TextFormat.h"
 #include "engine/runtime/UnicodeProtocol.h"
 #include "engine/runtime/WideUrl.h"
+#include "engine/transcoder/ConvertThread.h"
 #include "engine/transcoder/FFmpeg.h"
 #include "engine/transcoder/OptionList.h"
 
@@ -41,7 +43,10 @@ TOutputFile::~TOutputFile() {
 
 TCustomFFmpeg::TCustomFFmpeg() { ResetOptions(); }
 
-TCustomFFmpeg::~TCustomFFmpeg() { ClearContext(); }
+TCustomFFmpeg::~TCustomFFmpeg() {
+  EndThreads();
+  ClearContext();
+}
 
 void TCustomFFmpeg::ResetOptions() {
   Settings = TTranscoderSettings{};
@@ -78,13 +83,45 @@ void TCustomFFmpeg::ClearContext() {
   InputFiles.clear();
 }
 
-TFFmpeg::~TFFmpeg() { ClearContext(); }
+TFFmpeg::~TFFmpeg() {
+  EndThreads();
+  ClearContext();
+}
 
 TAVProbe* TFFmpeg::InputProbe(int index) {
   if (index < 0 || index >= InputFileCount()) return nullptr;
   if (!Probes[index]) Probes[index] = std::make_unique<TAVProbe>();
   if (Probes[index]->Context() != InputFiles[index]->Context) Probes[index]->AttachContext(InputFiles[index]->Context);
   return Probes[index].get();
+}
+
+namespace {
+
+template <typename TRecord>
+void KeepRecord(std::unique_ptr<TRecord>& slot, const TRecord* record) {
+  slot = record ? std::make_unique<TRecord>(*record) : nullptr;
+}
+
+void CheckSlot(int slot) { EngineAssert(slot >= 0 && slot < MaxFiles, Format("Invalid file slot %d", slot)); }
+
+}  // namespace
+
+void TFFmpeg::KeepInputOptions(int slot, const TInputOptions* options) {
+  CheckSlot(slot);
+  KeepRecord(InputRecords[slot], options);
+}
+
+void TFFmpeg::KeepOutputOptions(int slot, const TOutputOptions* options) {
+  CheckSlot(slot);
+  KeepRecord(OutputRecords[slot], options);
+}
+
+const TInputOptions* TFFmpeg::InputOptionsOf(int slot) const {
+  return slot >= 0 && slot < MaxFiles ? InputRecords[slot].get() : nullptr;
+}
+
+const TOutputOptions* TFFmpeg::OutputOptionsOf(int slot) const {
+  return slot >= 0 && slot < MaxFiles ? OutputRecords[slot].get() : nullptr;
 }
 
 void TFFmpeg::InputsClosing() {

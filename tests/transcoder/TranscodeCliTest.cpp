@@ -31,6 +31,18 @@ TEST(TranscodeCli, ConvertsAndExitsWithZero) {
   EXPECT_EQ(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 50);
   EXPECT_EQ(media.First(AVMEDIA_TYPE_AUDIO)->Codec, "mp2");
   EXPECT_NE(run.Err.find("Stream mapping:"), std::string::npos);
+  // Not a terminal: the progress reports are plain lines.
+  EXPECT_NE(run.Err.find("% fps="), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.find('\r'), std::string::npos);
+}
+
+TEST(TranscodeCli, JoinsSeveralInputsIntoOneOutput) {
+  const std::string output = test::TempDir() + "cli-joined.mkv";
+  const std::string clip = test::Fixture(Clip(2), "avi");
+  const test::TProgramRun run = test::RunProgram(
+      {QUIB_TRANSCODE, "-i", clip, "-i", clip, "-O", "vcodec=mpeg4\nacodec=mp2", "-o", output, "--join"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(test::ReadMedia(output).First(AVMEDIA_TYPE_VIDEO)->Frames, 100);
 }
 
 TEST(TranscodeCli, FailuresExitWithOneAndTheirMessage) {

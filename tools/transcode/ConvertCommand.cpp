@@ -1,14 +1,13 @@
 #include "tools/transcode/ConvertCommand.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <thread>
+#include <mutex>
 
+#include "engine/component/DEVevuzUZU.h"
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/MainThread.h"
-#include "engine/transcoder/FFmpeg.h"
-#include "engine/transcoder/OptionList.h"
+#include "tools/transcode/ProgressLine.h"
 
 namespace quib {
 namespace {
@@ -20,45 +19,74 @@ void OnInterrupt(int) {
   std::signal(SIGINT, SIG_DFL);  // a second Ctrl+C ends the program at once
 }
 
-bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
-  for (const char* other : names)
-    if (name == other) return true;
-  return false;
-}
+// How the task ended, as its termination event told.
+struct TOutcome {
+  std::mutex Lock;
+  bool AllDone = false;       // the run's last event came; guarded by Lock
+  TTerminateInfo Task{0, false, false, {}};  // guarded by Lock
+};
 
-// Applies an output's option list before the output exists: codec names,
-// sizes and general options first, then filters, then presets (which look at
-// the codec names); the new-stream options once the output exists.
-void ApplyOutputOptions(TFFmpeg& job, const TConvertFile& output, std::vector<std::pair<std::string, std::string>>& later) {
-  std::vector<std::pair<std::string, std::string>> presets;
-  for (const auto& [name, value] : SplitOptionList(output.Options)) {
-    if (IsOneOf(name, {"apre", "vpre", "spre"}))
-      presets.emplace_back(name, value);
-    else if (IsOneOf(name, {"newvideo", "newaudio", "newsubtitle"}))
-      later.emplace_back(name, value);
-    else
-      job.ParseOption(name, value);
-  }
-  for (const auto& [name, value] : presets) job.ApplyPreset(name, value);
-}
-
-// Configures the job; an empty result means it is ready to run.
-std::string Configure(TFFmpeg& job, const TConvertCommand& command) {
+// Makes the task: every input, then every output with its option list; an
+// empty result means it is ready to run.
+std::string AddConversion(DEVevuzUZU& converter, const TConvertCommand& command) {
+  int task = -1;
   for (const TConvertFile& input : command.Inputs) {
-    job.ParseOptions(input.Options, true);
-    if (!job.OpenInputFile(input.Name)) return job.LastErrorMessage;
+    TInputOptions options;
+    options.ExtraOptions = input.Options;
+    const bool added = task < 0 ? (task = converter.AddTask(input.Name, &options)) >= 0
+                                : converter.AddInput(task, input.Name, &options);
+    if (!added) return converter.LastErrMsg();
   }
   for (const TConvertFile& output : command.Outputs) {
-    std::vector<std::pair<std::string, std::string>> later;
-    ApplyOutputOptions(job, output, later);
-    if (job.CreateOutputFile(output.Name, output.Join) < 0) return job.LastErrorMessage;
-    for (const auto& [name, value] : later) job.ParseOption(name, value);
+    TOutputOptions options;
+    options.ExtraOptions = output.Options;
+    options.Join = output.Join;
+    if (!converter.SetOutputFile(task, output.Name, &options)) return converter.LastErrMsg();
   }
   return {};
 }
 
-void PrintLogLine(const void*, std::uint32_t, TLogLevel, const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+// Runs the task on a worker; Ctrl+C stops it, and the output is finished
+// where it stopped. The exit code: 0 when the input was converted.
+int Convert(DEVevuzUZU& converter, TProgressLine& progress) {
+  TOutcome outcome;
+  converter.SetOnProgress([&](TCustomDEVevuzUZU&, TProgressInfo* info) { progress.Show(*info); });
+  converter.SetOnTerminate([&](TCustomDEVevuzUZU&, const TTerminateInfo& info) {
+    std::lock_guard guard(outcome.Lock);
+    if (info.TaskIndex < 0)
+      outcome.AllDone = true;
+    else
+      outcome.Task = info;
+  });
+  std::signal(SIGINT, OnInterrupt);
+  converter.StartTask(1);
+  bool stopping = false;
+  WaitPumping([&] {
+    if (Interrupted && !stopping) {
+      stopping = true;
+      converter.Stop(true);
+    }
+    std::lock_guard guard(outcome.Lock);
+    return outcome.AllDone;
+  });
+  std::signal(SIGINT, SIG_DFL);
+  progress.Break();
+  converter.ClearTasks();
+
+  // The engine log showed the error that ended the task already.
+  if (outcome.Task.Exception) return 1;
+  if (outcome.Task.Finished) return 0;
+  std::fprintf(stderr, "Stopped before the end of the input; the output was finished there.\n");
+  return 1;
+}
+
+int ConvertWithLog(const TConvertCommand& command, TProgressLine& progress) {
+  DEVevuzUZU converter;
+  converter.SetPreview(command.Preview);
+  const std::string error = AddConversion(converter, command);
+  if (error.empty()) return Convert(converter, progress);
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -71,6 +99,10 @@ std::optional<TConvertCommand> ParseConvertCommand(const std::vector<std::string
     if (argument == "--join") {
       if (command.Outputs.empty()) return std::nullopt;
       command.Outputs.back().Join = true;
+      continue;
+    }
+    if (argument == "--preview") {
+      command.Preview = true;
       continue;
     }
     if (i + 1 >= arguments.size()) return std::nullopt;
@@ -95,35 +127,15 @@ std::optional<TConvertCommand> ParseConvertCommand(const std::vector<std::string
 
 int RunConvertCommand(const TConvertCommand& command) {
   if (!command.LogLevel.empty()) GetLogger().SetLevelByName(command.LogLevel);
-  GetLogger().SetOnLog(PrintLogLine);
-
-  TFFmpeg job;
-  job.InitContext();
-  std::string error = Configure(job, command);
-  if (error.empty()) {
-    std::signal(SIGINT, OnInterrupt);
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      try {
-        job.Transcode();
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      done = true;
-    });
-    WaitPumping([&] {
-      if (Interrupted) job.BreakRequested = true;
-      return done.load();
-    });
-    worker.join();
-    std::signal(SIGINT, SIG_DFL);
-    if (error.empty() && !job.Finished) error = "Stopped before the end of the input; the output was finished there.";
-  }
-  job.ClearContext();
+  TProgressLine progress(stderr);
+  // Log lines and progress reports both arrive on this thread.
+  GetLogger().SetOnLog([&](const void*, std::uint32_t, TLogLevel, const std::string& message) {
+    progress.Break();
+    std::fprintf(stderr, "%s\n", message.c_str());
+  });
+  const int code = ConvertWithLog(command, progress);
   GetLogger().SetOnLog(nullptr);
-  if (error.empty()) return 0;
-  std::fprintf(stderr, "%s\n", error.c_str());
-  return 1;
+  return code;
 }
 
 }  // namespace quib

@@ -1,8 +1,9 @@
 #pragma once
 // quib-transcode's converting mode: inputs and outputs with their option
-// lists, run by one transcoder on a worker thread.
+// lists, converted as one task of the conversion component on a worker
+// thread, with a progress line on stderr.
 //
-//   quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }...
+//   quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }... [--preview]
 
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct TConvertFile {
 
 struct TConvertCommand {
   std::string LogLevel;
+  bool Preview = false;  // show the picture being encoded
   std::vector<TConvertFile> Inputs;
   std::vector<TConvertFile> Outputs;
 };

@@ -3,7 +3,7 @@
 // a conversion.
 //
 //   quib-transcode --info FILE   prints the description of FILE
-//   quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }...
+//   quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }... [--preview]
 //
 // Exit codes: 0 done, 1 the mode failed (its message on stderr), 2 usage.
 
@@ -57,8 +57,10 @@ int Usage() {
   std::fprintf(stderr, "Usage:\n");
   for (const TMode& mode : kModes) std::fprintf(stderr, "  quib-transcode %s %s\n", mode.Option, mode.Arguments);
   std::fprintf(stderr,
-               "  quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }...\n"
-               "    OPTIONS: name=value lines, or one line with <CRLF> between them\n");
+               "  quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }... { [-O OPTIONS] -o OUTPUT [--join] }... "
+               "[--preview]\n"
+               "    OPTIONS: name=value lines, or one line with <CRLF> between them\n"
+               "    --preview: shows the picture being encoded in a window of its own\n");
   return kUsage;
 }
 
@@ -69,9 +71,10 @@ const TMode* FindMode(const std::vector<std::string>& arguments) {
   return nullptr;
 }
 
-bool BindLibraries() {
+// The preview window needs the player's libraries too.
+bool BindLibraries(bool preview) {
   FFLoader().LibraryPath = ExecutableDir() + "LibAV";
-  return FFLoader().LoadLibraries(ConverterLibraries);
+  return FFLoader().LoadLibraries(preview ? PlayerLibraries : ConverterLibraries);
 }
 
 }  // namespace
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
   const TMode* mode = FindMode(arguments);
   const std::optional<TConvertCommand> conversion = mode ? std::nullopt : ParseConvertCommand(arguments);
   if (!mode && !conversion) return Usage();
-  if (!BindLibraries()) return Fail(FFLoader().LastError());
+  if (!BindLibraries(conversion && conversion->Preview)) return Fail(FFLoader().LastError());
   try {
     return mode ? mode->Run(TArguments(arguments).subspan(1)) : RunConvertCommand(*conversion);
   } catch (const EEngineError& error) {

@@ -1,0 +1,87 @@
+#include "engine/component/OutputRecord.h"
+
+#include <ctime>
+
+#include "engine/runtime/Conversions.h"
+#include "engine/transcoder/FFmpeg.h"
+
+namespace quib {
+namespace {
+
+// Tags go to the output's metadata in this order; a time stamp of 0 means now.
+void ApplyStreamInfo(TTranscoderSettings& settings, const TStreamInfo& info) {
+  if (info.Timestamp == 0)
+    settings.RecTimestamp = std::time(nullptr);
+  else if (info.Timestamp > 0)
+    settings.RecTimestamp = DateTimeToUnix(info.Timestamp);
+  const auto tag = [&](const char* key, const std::string& value) {
+    if (!value.empty()) settings.Metadata.emplace_back(key, value);
+  };
+  if (info.Year > 0) tag("year", std::to_string(info.Year));
+  if (info.Track > 0) tag("track", std::to_string(info.Track));
+  tag("title", info.Title);
+  tag("author", info.Author);
+  tag("copyright", info.Copyright);
+  tag("comment", info.Comment);
+  tag("album", info.Album);
+  tag("genre", info.Genre);
+}
+
+}  // namespace
+
+void ApplyOutputRecord(TFFmpeg& task, const TOutputOptions& o) {
+  TTranscoderSettings& s = task.Settings;
+  // An option when the text is set; a library option or the option rule when the number is.
+  const auto option = [&](const char* name, const std::string& value) {
+    if (!value.empty()) task.ParseOption(name, value);
+  };
+  const auto positive = [&](const char* name, int value) {
+    if (value > 0) task.ParseOption(name, std::to_string(value));
+  };
+  const auto library = [&](const char* name, int value) {
+    if (value > 0) task.SetLibraryOption(name, std::to_string(value));
+  };
+
+  option("f", o.ForceFormat);
+  library("packetsize", o.PacketSize);
+  library("muxrate", o.MuxRate);
+  if (o.MuxDelay > 0) s.MuxMaxDelay = o.MuxDelay;
+  if (o.MuxPreload > 0) s.MuxPreload = o.MuxPreload;
+  if (o.DisableAudio) s.AudioDisable = true;
+  if (o.AudioVolume >= 0) s.AudioVolume = o.AudioVolume;
+  positive("ac", o.AudioChannels);
+  positive("ar", o.AudioSampleRate);
+  library("ab", o.AudioBitrate);
+  library("abt", o.AudioBitrateTolerance);
+  s.AudioLanguage = o.AudioLanguage;
+  s.AudioSyncMethod = o.AudioSync;
+  option("atag", o.AudioTag);
+  if (o.DisableVideo) s.VideoDisable = true;
+  option("r", o.FrameRate);
+  option("aspect", o.AspectRatio);
+  positive("croptop", o.CropTop);
+  positive("cropbottom", o.CropBottom);
+  positive("cropleft", o.CropLeft);
+  positive("cropright", o.CropRight);
+  library("g", o.GopSize);
+  library("vb", o.VideoBitrate);
+  library("maxrate", o.MaxRate);
+  library("minrate", o.MinRate);
+  library("bt", o.VideoBitrateTolerance);
+  library("bufsize", o.BufSize);
+  s.VideoSyncMethod = o.VideoSync;
+  option("vtag", o.VideoTag);
+  s.VideoLanguage = o.VideoLanguage;
+  if (o.DisableSubtitle) s.SubtitleDisable = true;
+  s.SubtitleLanguage = o.SubtitleLanguage;
+  s.InputSync = o.InputSync;
+  if (o.CopyTs) s.CopyTs = true;
+  if (o.StartTime != kNoTimeValue) s.StartTime = o.StartTime;
+  if (o.RecordingTime != kNoTimeValue) {
+    s.RecordingTime = o.RecordingTime;
+    task.TotalDuration = o.RecordingTime;
+  }
+  ApplyStreamInfo(s, o.StreamInfo);
+}
+
+}  // namespace quib

@@ -1,0 +1,44 @@
+#include "engine/runtime/ManualResetEvent.h"
+
+#include "engine/runtime/MainThread.h"
+
+namespace quib {
+
+void TManualResetEvent::Set() {
+  {
+    std::lock_guard guard(Lock);
+    Signalled = true;
+  }
+  Changed.notify_all();
+}
+
+void TManualResetEvent::Reset() {
+  std::lock_guard guard(Lock);
+  Signalled = false;
+}
+
+bool TManualResetEvent::IsSet() const {
+  std::lock_guard guard(Lock);
+  return Signalled;
+}
+
+void TManualResetEvent::Wait() {
+  std::unique_lock guard(Lock);
+  Changed.wait(guard, [this] { return Signalled; });
+}
+
+bool TManualResetEvent::WaitFor(std::chrono::milliseconds timeout) {
+  std::unique_lock guard(Lock);
+  return Changed.wait_for(guard, timeout, [this] { return Signalled; });
+}
+
+void WaitPumping(TManualResetEvent& event) {
+  static constexpr std::chrono::milliseconds kSlice{20};
+  if (!IsMainThread()) {
+    event.Wait();
+    return;
+  }
+  while (!event.WaitFor(kSlice)) ProcessMainThreadCalls();
+}
+
+}  // namespace quib

@@ -1,0 +1,95 @@
+#include "tests/component/ComponentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/MainThread.h"
+#include "tests/support/MediaFactory.h"
+
+namespace quib::test {
+
+std::string SmallClip(double seconds, bool video, const std::string& extension) {
+  TClipSpec spec;
+  spec.Seconds = seconds;
+  spec.Video = video;
+  spec.Width = 160;
+  spec.Height = 120;
+  return Fixture(spec, extension);
+}
+
+std::string OutputName(const std::string& name) { return TempDir() + name; }
+
+TEventRecorder::TEventRecorder(DEVevuzUZU& component) {
+  component.SetOnProgress([this](TCustomDEVevuzUZU&, TProgressInfo* info) {
+    {
+      std::lock_guard guard(Lock);
+      ++Progress;
+      if (!IsMainThread()) ++ProgressElsewhere;
+      ProgressTasks.insert(info->TaskIndex);
+    }
+    if (AfterProgress) AfterProgress(*info);
+  });
+  component.SetOnTerminate([this](TCustomDEVevuzUZU&, const TTerminateInfo& info) {
+    {
+      std::lock_guard guard(Lock);
+      if (IsMainThread()) ++EndedOnMain;
+      if (info.TaskIndex < 0)
+        Final = true;
+      else
+        Ended.push_back(info);
+    }
+    if (AfterTermination) AfterTermination(info);
+  });
+}
+
+std::vector<TTerminateInfo> TEventRecorder::Terminations() const {
+  std::lock_guard guard(Lock);
+  return Ended;
+}
+
+bool TEventRecorder::FinalEventSent() const {
+  std::lock_guard guard(Lock);
+  return Final;
+}
+
+int TEventRecorder::ProgressCount() const {
+  std::lock_guard guard(Lock);
+  return Progress;
+}
+
+int TEventRecorder::ProgressOffMainThread() const {
+  std::lock_guard guard(Lock);
+  return ProgressElsewhere;
+}
+
+std::set<int> TEventRecorder::TasksWithProgress() const {
+  std::lock_guard guard(Lock);
+  return ProgressTasks;
+}
+
+int TEventRecorder::TerminationsOnMainThread() const {
+  std::lock_guard guard(Lock);
+  return EndedOnMain;
+}
+
+bool TEventRecorder::WaitForFinalEvent(std::chrono::seconds timeout) const {
+  return WaitPumping([this] { return FinalEventSent(); }, timeout);
+}
+
+bool TEventRecorder::WaitForProgress(std::size_t tasks, std::chrono::seconds timeout) const {
+  return WaitPumping([&] { return TasksWithProgress().size() >= tasks; }, timeout);
+}
+
+int AddConversion(DEVevuzUZU& component, const std::string& input, const std::string& inputOptions,
+                  const std::string& output, const std::string& outputOptions) {
+  TInputOptions in;
+  in.ExtraOptions = inputOptions;
+  const int task = component.AddTask(input, &in);
+  EXPECT_GE(task, 0) << component.LastErrMsg();
+  if (task < 0) return task;
+  TOutputOptions out;
+  out.ExtraOptions = outputOptions;
+  EXPECT_TRUE(component.SetOutputFile(task, output, &out)) << component.LastErrMsg();
+  return task;
+}
+
+}  // namespace quib::test

@@ -1,0 +1,142 @@
+// A job's life on its threads: the worker's priority, a job that runs once,
+// and the termination of a job stopped before it started.
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/transcoder/ConvertThread.h"
+#include "engine/transcoder/FFmpeg.h"
+#include "tests/support/MediaFactory.h"
+
+namespace quib {
+namespace {
+
+std::string SmallClip() {
+  test::TClipSpec spec;
+  spec.Seconds = 1;
+  spec.Width = 160;
+  spec.Height = 120;
+  return test::Fixture(spec, "avi");
+}
+
+// A job converting the small clip, ready to start.
+void Configure(TFFmpeg& job, const std::string& output) {
+  job.InitContext();
+  ASSERT_TRUE(job.OpenInputFile(SmallClip())) << job.LastErrorMessage;
+  job.ParseOption("vcodec", "mpeg4");
+  ASSERT_GT(job.CreateOutputFile(test::TempDir() + output, false), 0) << job.LastErrorMessage;
+}
+
+struct TPriorityCase {
+  TThreadPriority Priority;
+  int Policy;
+  int NiceStep;
+};
+
+void PrintTo(const TPriorityCase& c, std::ostream* os) { *os << "priority " << c.Priority; }
+
+class WorkerPriority : public testing::TestWithParam<TPriorityCase> {};
+
+TEST_P(WorkerPriority, TheWorkerRunsAtItsPriority) {
+  const TPriorityCase& c = GetParam();
+  TFFmpeg job;
+  Configure(job, "priority.mkv");
+  int policy = -1, nice = 0;
+  std::once_flag measured;
+  job.OnProgress = [&](const TReportValues&) {
+    std::call_once(measured, [&] {
+      policy = sched_getscheduler(0);
+      nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    });
+  };
+  TManualResetEvent ended;
+  job.OnTerminate = [&](TCustomFFmpeg*) { ended.Set(); };
+  TConvertThread* worker = job.StartConvert(true, c.Priority);
+  ASSERT_NE(worker, nullptr);
+  worker->Start();
+  ended.Wait();
+  job.EndThreads();
+  EXPECT_TRUE(job.Finished);
+  EXPECT_EQ(policy, c.Policy);
+  EXPECT_EQ(nice, getpriority(PRIO_PROCESS, 0) + c.NiceStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Priorities, WorkerPriority,
+                         testing::Values(TPriorityCase{tpIdle, SCHED_IDLE, 0}, TPriorityCase{tpLowest, SCHED_OTHER, 10},
+                                         TPriorityCase{tpLower, SCHED_OTHER, 5}, TPriorityCase{tpNormal, SCHED_OTHER, 0},
+                                         TPriorityCase{tpTimeCritical, SCHED_OTHER, 0}));
+
+TEST(JobThread, AJobRunsOnceAndTerminatesOnce) {
+  TFFmpeg job;
+  Configure(job, "once.mkv");
+  std::atomic<int> terminations{0};
+  job.OnTerminate = [&](TCustomFFmpeg* sender) {
+    EXPECT_EQ(sender, &job);
+    ++terminations;
+  };
+  EXPECT_EQ(job.StartConvert(false, tpNormal), nullptr);
+  EXPECT_TRUE(job.Terminated());
+  EXPECT_FALSE(job.Working());
+  EXPECT_TRUE(job.Finished);
+  EXPECT_EQ(job.StartConvert(true, tpNormal), nullptr);
+  job.Stop(true);
+  EXPECT_EQ(terminations, 1);
+}
+
+TEST(JobThread, AJobStoppedBeforeItStartedTerminatesOnAThreadOfItsOwn) {
+  TFFmpeg job;
+  Configure(job, "never-started.mkv");
+  std::atomic<int> terminations{0};
+  std::thread::id terminatedOn;
+  job.OnTerminate = [&](TCustomFFmpeg*) {
+    terminatedOn = std::this_thread::get_id();
+    ++terminations;
+  };
+  job.Stop(false);
+  job.Stop(true);
+  EXPECT_EQ(terminations, 1);
+  EXPECT_NE(terminatedOn, std::this_thread::get_id());
+  EXPECT_FALSE(job.Finished);
+  EXPECT_FALSE(job.ExceptionRaised);
+  EXPECT_EQ(job.StartConvert(false, tpNormal), nullptr);
+  EXPECT_EQ(terminations, 1);
+}
+
+TEST(JobThread, AJobWithoutInputOrOutputEndsWithTheReason) {
+  struct TCase {
+    bool Input, Output;
+    const char* Reason;
+  };
+  for (const TCase& c : {TCase{false, false, "At least one output file must be specified"},
+                         TCase{true, false, "At least one output file must be specified"},
+                         TCase{false, true, "At least one input file must be specified"}}) {
+    SCOPED_TRACE(c.Reason);
+    TFFmpeg job;
+    job.InitContext();
+    if (c.Input) {
+      ASSERT_TRUE(job.OpenInputFile(SmallClip()));
+    }
+    if (c.Output) {
+      ASSERT_GT(job.CreateOutputFile(test::TempDir() + "no-input.mkv", false), 0) << job.LastErrorMessage;
+    }
+    std::string reason;
+    job.OnTerminate = [&](TCustomFFmpeg* sender) { reason = sender->ExceptionMessage; };
+    EXPECT_EQ(job.StartConvert(true, tpNormal), nullptr);
+    EXPECT_TRUE(job.ExceptionRaised);
+    EXPECT_TRUE(job.Terminated());
+    EXPECT_EQ(reason, c.Reason);
+    EXPECT_EQ(job.InputFileCount(), 0);
+    EXPECT_EQ(job.OutputFileCount(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace quib
