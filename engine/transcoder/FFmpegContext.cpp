@@ -65,6 +65,8 @@ void TCustomFFmpeg::InitContext() {
   ClearContext();
   ResetOptions();
   JoinMode = false;
+  BreakRequested = false;
+  Finished = false;
   TotalDuration = -1;
   LibraryOptions.Create(Settings.SwsFlags);
 }

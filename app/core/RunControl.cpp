@@ -1,0 +1,130 @@
+#include "app/core/RunControl.h"
+
+#include "app/core/ConversionOptions.h"
+#include "app/core/DestinationName.h"
+#include "app/core/FolderChecks.h"
+#include "app/core/ProgressText.h"
+#include "app/core/SourceFacts.h"
+#include "engine/probe/AVProbe.h"
+#include "engine/runtime/MainThread.h"
+
+namespace quib {
+namespace {
+
+// A worker-thread priority from the settings: 0 idle, 1 normal, 2 lower, 3 lowest.
+void ApplyPriority(DEVevuzUZU& component, int priority) {
+  static const TThreadPriority kPriorities[] = {tpIdle, tpNormal, tpLower, tpLowest};
+  if (priority >= 0 && priority <= 3) component.SetThreadPriority(kPriorities[priority]);
+}
+
+// A demuxer named by a prober ("mov,mp4,m4a,...") as the input's forced format: its first name.
+std::string DemuxerName(const std::string& formatName) { return formatName.substr(0, formatName.find(',')); }
+
+}  // namespace
+
+TRunControl::TRunControl(DEVevuzUZU& component, const TSettingsStore& settings, TUserPrompts& prompts,
+                         TDesktopActions& desktop, TRunView& view)
+    : Component(component), Settings(settings), Prompts(prompts), Desktop(desktop), View(view) {
+  Component.SetOnProgress([this](TCustomDEVevuzUZU&, TProgressInfo* info) { Progress(*info); });
+  Component.SetOnPreviewBitmap([this](TCustomDEVevuzUZU&, const TPreviewInfo& info) {
+    if (info.Bitmap && info.Bitmap->Width() > 0 && info.Bitmap->Height() > 0) View.ShowPreview(*info.Bitmap);
+  });
+  Component.SetOnTerminate([this](TCustomDEVevuzUZU&, const TTerminateInfo& info) {
+    CallInMainThread([this, info] { Terminate(info); });
+  });
+  Component.SetOnCustomHook([this](TCustomDEVevuzUZU&, THookInfo* info) { CustomHook(*info); });
+}
+
+TRunControl::~TRunControl() {
+  Component.SetOnCustomHook(nullptr);
+  Component.SetOnProgress(nullptr);
+  Component.SetOnTerminate(nullptr);
+  Component.SetOnPreviewBitmap(nullptr);
+}
+
+bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std::string& outputFolder) {
+  ApplyPriority(Component, Settings.Priority());
+  Rows.clear();
+  Destinations.clear();
+  RowList = &rows;
+  if (std::none_of(rows.begin(), rows.end(), [](const TTaskRow& row) { return row.Ticked; })) return false;
+  Component.ClearTasks();
+  Component.SetPreview(true);
+  Folder = outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder;
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, formatCode, Folder))
+      Rows.push_back(static_cast<int>(row));
+  return !Rows.empty();
+}
+
+// One row's task; false (reported to the view) when its file no longer opens.
+bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, const std::string& folder) {
+  TAVProbe probe;
+  if (!probe.LoadFile(item.SourceFile)) {
+    View.RowSkipped(row, probe.LastErrMsg());
+    return false;
+  }
+  TInputOptions input;
+  input.FileName = item.SourceFile;
+  input.ForceFormat = DemuxerName(probe.FormatName());
+  if (item.TrimStart >= 0) input.StartTime = item.TrimStart;
+  const std::string destination = MakeDestinationName(folder, probe.FileName(), "." + Settings.FileExt(formatCode));
+  item.ZoomMode = Settings.ZoomMode(formatCode);
+  TOutputOptions output;
+  output.FileName = destination;
+  if (item.CropTop > 0 || item.CropBottom > 0 || item.CropLeft > 0 || item.CropRight > 0) {
+    output.CropTop = item.CropTop;
+    output.CropBottom = item.CropBottom;
+    output.CropLeft = item.CropLeft;
+    output.CropRight = item.CropRight;
+  }
+  if (item.TrimLength > 0) output.RecordingTime = item.TrimLength;
+  BuildConversionOptions(formatCode, item, SourceFactsOf(probe), Settings, Prompts, output, input);
+  probe.CloseFile();
+
+  const int task = Component.AddTask(item.SourceFile, &input);
+  if (task < 0) {
+    View.RowSkipped(row, Component.LastErrMsg());
+    return false;
+  }
+  output.CustomHook = NeedsFrameRendering(item);
+  if (!Component.SetOutputFile(task, destination, &output)) {
+    View.RowSkipped(row, Component.LastErrMsg());
+    Component.RemoveTask(task);
+    return false;
+  }
+  Destinations.push_back(destination);
+  return true;
+}
+
+void TRunControl::Progress(const TProgressInfo& info) {
+  if (info.TaskIndex < 0 || info.TaskIndex >= static_cast<int>(Rows.size())) return;
+  const int row = Rows[info.TaskIndex];
+  const int percent = ProgressPercent(info.CurrentDuration, info.TotalDuration);
+  View.ShowRowProgress(row, ProgressCellText(percent));
+  View.ShowProgress(row, percent, SecondsLabel(info.CurrentDuration), SecondsLabel(info.TotalDuration),
+                    SizeLabel(info.CurrentSize), TaskCounterLabel(info.TaskIndex, Component.TaskCount()),
+                    ShortCaption((*RowList)[row].Item->SourceFile));
+}
+
+void TRunControl::Terminate(const TTerminateInfo& info) {
+  if (info.TaskIndex < 0) {
+    Component.ClearTasks();
+    View.RunEnded();
+    return;
+  }
+  if (info.TaskIndex >= static_cast<int>(Rows.size())) return;
+  const int row = Rows[info.TaskIndex];
+  if (info.Finished) View.ShowRowProgress(row, "100%");
+  View.TaskEnded(row, Destinations[info.TaskIndex], info.Finished, info.Exception ? info.ExceptionMsg : std::string());
+  if (!info.Finished || info.TaskIndex + 1 != static_cast<int>(Rows.size())) return;
+  if (View.OpenFolderAfterRun()) Desktop.OpenFolder(Folder);
+  if (View.ShutDownAfterRun()) Desktop.ShutDown();
+}
+
+void TRunControl::CustomHook(THookInfo& info) {
+  if (info.TaskIndex < 0 || info.TaskIndex >= static_cast<int>(Rows.size())) return;
+  Renderer.Render(*info.Bitmap, info.PTS, *(*RowList)[Rows[info.TaskIndex]].Item);
+}
+
+}  // namespace quib

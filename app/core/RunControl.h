@@ -1,0 +1,87 @@
+#pragma once
+// A conversion run, without windows: Start turns every ticked row of the
+// task list into a task of the conversion component; the component's events
+// then update the rows and the progress display, the frame renderer draws
+// each item's effects, and after the last task the output folder opens or
+// the computer shuts down, as asked.
+//
+// Threads. Prepare, the progress, preview and termination handling run on
+// the main thread (the component delivers them there; a threaded run's
+// termination is passed to the main thread here). The custom hook runs on
+// the worker, which owns the renderer while a task runs; the rows' items are
+// not changed during a run.
+
+#include <string>
+#include <vector>
+
+#include "app/core/ConversionItem.h"
+#include "app/core/DesktopActions.h"
+#include "app/core/FrameRenderer.h"
+#include "app/core/SettingsStore.h"
+#include "app/core/UserPrompts.h"
+#include "engine/component/DEVevuzUZU.h"
+
+namespace quib {
+
+// A row of the task list as the run sees it.
+struct TTaskRow {
+  TlvFilesRecord* Item;
+  bool Ticked;
+};
+
+// What a run shows; the windows (or a command-line front end) implement it.
+class TRunView {
+public:
+  virtual ~TRunView() = default;
+  // The row's "Progress" cell ("42%", "100%").
+  virtual void ShowRowProgress(int row, const std::string& text) = 0;
+  // The progress display: percent (-1 when the length is not known) and its labels.
+  virtual void ShowProgress(int row, int percent, const std::string& elapsed, const std::string& length,
+                            const std::string& size, const std::string& counter, const std::string& caption) = 0;
+  virtual void ShowPreview(const TBitmap24& bitmap) = 0;
+  // A row that could not become a task, with the reason.
+  virtual void RowSkipped(int row, const std::string& reason) = 0;
+  // A task ended: finished, stopped (not finished, no error) or failed.
+  virtual void TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) = 0;
+  // Every task reported and the tasks were cleared.
+  virtual void RunEnded() = 0;
+  // The choices of the progress display for the end of the run.
+  virtual bool OpenFolderAfterRun() const = 0;
+  virtual bool ShutDownAfterRun() const = 0;
+};
+
+class TRunControl {
+public:
+  TRunControl(DEVevuzUZU& component, const TSettingsStore& settings, TUserPrompts& prompts,
+              TDesktopActions& desktop, TRunView& view);
+  ~TRunControl();
+  TRunControl(const TRunControl&) = delete;
+  TRunControl& operator=(const TRunControl&) = delete;
+
+  // Builds a task for every ticked row, in order, for the format of the given
+  // code, writing into outputFolder (empty: the settings' output folder,
+  // created when missing). Rows whose file cannot be opened are reported
+  // through the view and left out. False when no task could be made.
+  bool Prepare(std::vector<TTaskRow>& rows, int formatCode, const std::string& outputFolder = {});
+  // Entry i is the row of task i.
+  const std::vector<int>& TaskRows() const { return Rows; }
+
+private:
+  void Progress(const TProgressInfo& info);
+  void Terminate(const TTerminateInfo& info);
+  void CustomHook(THookInfo& info);
+  bool AddRowTask(int row, TlvFilesRecord& item, int formatCode, const std::string& folder);
+
+  DEVevuzUZU& Component;
+  const TSettingsStore& Settings;
+  TUserPrompts& Prompts;
+  TDesktopActions& Desktop;
+  TRunView& View;
+  std::vector<TTaskRow>* RowList = nullptr;  // the rows of the run being prepared or run
+  std::vector<int> Rows;                     // main thread; read by the worker's hook during a run
+  std::vector<std::string> Destinations;     // by task
+  std::string Folder;                        // where the run writes
+  TFrameRenderer Renderer;                   // the worker's, one task at a time
+};
+
+}  // namespace quib

@@ -1,0 +1,99 @@
+#include "tools/convert/ConvertArguments.h"
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace quib {
+
+const char kConvertUsage[] =
+    "Usage: quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]\n"
+    "                    [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]\n"
+    "                    [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]\n"
+    "                    [--list-formats] [--yes|--no] FILE...\n";
+
+namespace {
+
+bool ReadInt(const std::string& text, int& value) {
+  char* end = nullptr;
+  const long number = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || number < INT32_MIN || number > INT32_MAX) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+bool ReadSeconds(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && value >= 0;
+}
+
+bool ReadCrop(const std::string& text, std::array<int, 4>& bands) {
+  std::size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto comma = text.find(',', start);
+    if ((i < 3) != (comma != std::string::npos)) return false;
+    if (!ReadInt(text.substr(start, comma - start), bands[i]) || bands[i] < 0) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::string>& arguments) {
+  TConvertArguments result;
+  using TSetter = std::function<bool(const std::string&)>;
+  const auto integer = [](std::optional<int>& field) {
+    return [&field](const std::string& text) {
+      int value = 0;
+      if (!ReadInt(text, value)) return false;
+      field = value;
+      return true;
+    };
+  };
+  const auto seconds = [](std::optional<double>& field) {
+    return [&field](const std::string& text) {
+      double value = 0;
+      if (!ReadSeconds(text, value)) return false;
+      field = value;
+      return true;
+    };
+  };
+  const std::map<std::string, TSetter> withValue = {
+      {"--format", integer(result.FormatCode)},
+      {"--output-dir", [&](const std::string& text) { return !(result.OutputDir = text).empty(); }},
+      {"--start", seconds(result.Start)},
+      {"--length", seconds(result.Length)},
+      {"--crop", [&](const std::string& text) {
+         std::array<int, 4> bands{};
+         if (!ReadCrop(text, bands)) return false;
+         result.Crop = bands;
+         return true;
+       }},
+      {"--brightness", integer(result.Brightness)},
+      {"--contrast", integer(result.Contrast)},
+      {"--saturation", integer(result.Saturation)},
+      {"--exposure", integer(result.Exposure)},
+      {"--text-watermark", [&](const std::string& text) { return !(result.TextWatermark = text).empty(); }},
+      {"--image-watermark", [&](const std::string& text) { return !(result.ImageWatermark = text).empty(); }},
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--list-formats") {
+      result.ListFormats = true;
+    } else if (argument == "--yes" || argument == "--no") {
+      result.Yes = argument == "--yes";
+    } else if (const auto setter = withValue.find(argument); setter != withValue.end()) {
+      if (i + 1 >= arguments.size() || !setter->second(arguments[++i])) return std::nullopt;
+    } else if (argument.rfind("--", 0) == 0) {
+      return std::nullopt;
+    } else {
+      result.Files.push_back(argument);
+    }
+  }
+  if (result.Files.empty() && !result.ListFormats) return std::nullopt;
+  return result;
+}
+
+}  // namespace quib

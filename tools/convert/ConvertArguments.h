@@ -1,0 +1,34 @@
+#pragma once
+// quib-convert's command line.
+//
+//   quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]
+//                [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]
+//                [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]
+//                [--list-formats] [--yes|--no] FILE...
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quib {
+
+struct TConvertArguments {
+  std::optional<int> FormatCode;
+  std::string OutputDir;
+  std::optional<double> Start, Length;  // seconds
+  std::optional<std::array<int, 4>> Crop;  // top, bottom, left, right
+  std::optional<int> Brightness, Contrast, Saturation, Exposure;
+  std::string TextWatermark;
+  std::string ImageWatermark;
+  bool ListFormats = false;
+  bool Yes = true;  // the answer to questions
+  std::vector<std::string> Files;
+};
+
+// Null on a usage error.
+std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::string>& arguments);
+
+extern const char kConvertUsage[];
+
+}  // namespace quib

@@ -1,0 +1,163 @@
+// quib-convert: converts files the way the converter's Start does, without
+// windows, using the converter's own settings and format files.
+//
+// Exit codes: 0 every file converted, 1 a file failed (or the run was
+// stopped), 2 usage.
+
+#include <QGuiApplication>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/core/AddFiles.h"
+#include "app/core/ConversionItem.h"
+#include "app/core/FormatCatalogue.h"
+#include "app/core/GlobalUnit.h"
+#include "app/core/RunControl.h"
+#include "app/core/TextLayer.h"
+#include "engine/runtime/MainThread.h"
+#include "engine/runtime/PathUtils.h"
+#include "tools/convert/ConvertArguments.h"
+#include "tools/convert/TerminalRunView.h"
+
+namespace {
+
+using namespace quib;
+
+volatile std::sig_atomic_t Interrupted = 0;
+
+void OnInterrupt(int) {
+  Interrupted = 1;
+  std::signal(SIGINT, SIG_DFL);  // a second Ctrl+C ends the program at once
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+void ListFormats() {
+  std::printf("%6s  %s\n", std::to_string(kDefaultFormatCode).c_str(), kDefaultFormatName);
+  for (const TCatalogueGroup& group : CatalogueGroups()) {
+    std::printf("%s\n", group.Heading.c_str());
+    for (std::size_t position = 0; position < group.Names.size(); ++position)
+      std::printf("%6d  %s\n", FormatCodeOf(group.Number, static_cast<int>(position)), group.Names[position].c_str());
+  }
+}
+
+bool IsFormatCode(int code) { return code == kDefaultFormatCode || !CatalogueFormatName(code).empty(); }
+
+// The command line's trim, crop, colour and watermark choices for every file.
+void ApplyChoices(const TConvertArguments& arguments, TlvFilesRecord& item) {
+  if (arguments.Start) item.TrimStart = static_cast<std::int64_t>(*arguments.Start * 1000000);
+  if (arguments.Length) item.TrimLength = static_cast<std::int64_t>(*arguments.Length * 1000000);
+  if (arguments.Crop) {
+    item.CropTop = (*arguments.Crop)[0];
+    item.CropBottom = (*arguments.Crop)[1];
+    item.CropLeft = (*arguments.Crop)[2];
+    item.CropRight = (*arguments.Crop)[3];
+  }
+  if (arguments.Brightness) item.Brightness = *arguments.Brightness;
+  if (arguments.Contrast) item.Contrast = *arguments.Contrast;
+  if (arguments.Saturation) item.Saturation = *arguments.Saturation;
+  if (arguments.Exposure) item.Exposure = *arguments.Exposure;
+  const int end = std::max(item.DurationSeconds, 0) + 1;
+  if (!arguments.TextWatermark.empty()) {
+    TWmRec mark;
+    mark.Kind = wkText;
+    mark.Text = arguments.TextWatermark;
+    mark.Font.Size = 24;
+    mark.Font.Color = Qt::white;
+    mark.Left = mark.Top = 10;
+    const QSize size = MeasureWatermarkText(mark.Font, mark.Text);
+    mark.Width = size.width();
+    mark.Height = size.height();
+    mark.TextAlpha = 255;
+    mark.EndSec = end;
+    item.WaterMarks.push_back(mark);
+  }
+  if (!arguments.ImageWatermark.empty()) {
+    TWmRec mark;
+    mark.Kind = wkPicture;
+    mark.ImageFile = std::filesystem::absolute(arguments.ImageWatermark).string();
+    mark.ImageLeft = mark.ImageTop = 10;
+    mark.ImageAlpha = 255;
+    mark.EndSec = end;
+    item.WaterMarks.push_back(mark);
+  }
+}
+
+int Convert(const TConvertArguments& arguments) {
+  TGlobalObject global;
+  global.StartUp();
+  const TSettingsStore settings = global.Settings();
+  if (arguments.ListFormats) {
+    ListFormats();
+    if (arguments.Files.empty()) return 0;
+  }
+  const int code = arguments.FormatCode.value_or(settings.FormatCode());
+  if (!IsFormatCode(code)) {
+    std::fprintf(stderr, "Unknown format code %d (see --list-formats)\n", code);
+    return 2;
+  }
+  if (!arguments.OutputDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(arguments.OutputDir, error);
+    if (error) return Fail("Cannot create output directory: " + arguments.OutputDir + ": " + error.message());
+  }
+
+  DEVevuzUZU component;
+  if (!component.LoadLibraries(ExecutableDir() + "LibAV")) return Fail(component.LastErrMsg());
+  TTerminalRunView view(stderr, arguments.Yes);
+  std::vector<TlvFilesRecord> items = AddSourceFiles(
+      component, settings, view, {}, arguments.Files, [&](const std::string& file, const std::string& reason) {
+        view.FileFailed(file, reason.empty() ? "not a media file, or already listed" : reason);
+      });
+  std::vector<TTaskRow> rows;
+  std::vector<std::string> sources;
+  for (TlvFilesRecord& item : items) {
+    ApplyChoices(arguments, item);
+    rows.push_back({&item, true});
+    sources.push_back(item.SourceFile);
+  }
+  view.SetRows(sources);
+
+  TRunControl control(component, settings, view, view, view);
+  if (!rows.empty() && control.Prepare(rows, code, arguments.OutputDir)) {
+    std::signal(SIGINT, OnInterrupt);
+    component.StartTask(1);
+    bool stopping = false;
+    WaitPumping([&] {
+      if (Interrupted && !stopping) {
+        stopping = true;
+        component.Stop(false);
+      }
+      return view.HasEnded();
+    });
+    std::signal(SIGINT, SIG_DFL);
+  }
+  std::fprintf(stderr, "%d converted, %d failed\n", view.Converted(), view.Failed());
+  return view.Failed() == 0 && view.Converted() > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const std::optional<TConvertArguments> arguments =
+      ParseConvertArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!arguments) {
+    std::fputs(kConvertUsage, stderr);
+    return 2;
+  }
+  // Text watermarks are drawn with Qt's fonts; no window is ever shown.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  try {
+    return Convert(*arguments);
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+}
