@@ -1,5 +1,6 @@
 // The option dispatcher: the transcoder's own option names and their handlers.
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -73,6 +74,18 @@ long ReadLong(const std::string& text, std::size_t& position) {
   const long number = std::strtol(text.c_str() + position, &end, 10);
   position = static_cast<std::size_t>(end - text.c_str());
   return number;
+}
+
+// "29.97", "23.976" and "59.94" name the NTSC rates 30000/1001, 24000/1001
+// and 60000/1001, which is what encoders and DV profiles expect.
+AVRational NtscRate(AVRational rate) {
+  if (rate.den == 1001 || rate.den == 0) return rate;
+  const double value = static_cast<double>(rate.num) / rate.den;
+  for (int base : {24, 30, 48, 60, 120}) {
+    const double ntsc = base * 1000.0 / 1001.0;
+    if (std::fabs(value - ntsc) < 0.005) return AVRational{base * 1000, 1001};
+  }
+  return rate;
 }
 
 void SkipOne(const std::string& text, std::size_t& position) {
@@ -345,6 +358,7 @@ void TCustomFFmpeg::SetCrop(const std::string& name, const std::string& value) {
 void TCustomFFmpeg::SetFrameRate(const std::string& value) {
   if (value.empty()) return;
   if (ff::av_parse_video_rate(&Settings.FrameRate, value.c_str()) < 0) throw FFmpegException("Incorrect frame rate");
+  Settings.FrameRate = NtscRate(Settings.FrameRate);
 }
 
 void TCustomFFmpeg::SetFrameSize(const std::string& value) {

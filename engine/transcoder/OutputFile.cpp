@@ -12,6 +12,7 @@
 #include "engine/runtime/UnicodeProtocol.h"
 #include "engine/runtime/WideUrl.h"
 #include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/EncoderChoices.h"
 #include "engine/transcoder/LegacyOptions.h"
 
 namespace quib {
@@ -38,25 +39,6 @@ bool NeedsNumberedNames(const AVOutputFormat* format, const AVDictionary* option
   if (format->flags & AVFMT_NEEDNUMBER) return true;
   const AVDictionaryEntry* update = ff::av_dict_get(options, "update", nullptr, 0);
   return std::string(format->name) == "image2" && !(update && std::atoi(update->value) != 0);
-}
-
-// The listed rate nearest to fps. MPEG-1 and MPEG-2 list rates beyond their
-// standard eight that the encoders refuse without relaxed strictness.
-AVRational NearestSupportedRate(const AVCodec* codec, int strictness, AVRational fps) {
-  std::vector<AVRational> rates;
-  for (const AVRational* rate = codec->supported_framerates; rate->num; ++rate) rates.push_back(*rate);
-  const bool mpeg = codec->id == AV_CODEC_ID_MPEG1VIDEO || codec->id == AV_CODEC_ID_MPEG2VIDEO;
-  if (mpeg && strictness > FF_COMPLIANCE_UNOFFICIAL && rates.size() > 8) rates.resize(8);
-  rates.push_back(AVRational{0, 0});
-  return rates[ff::av_find_nearest_q_idx(fps, rates.data())];
-}
-
-// DV takes only the pixel format of the DV profile of its frame size.
-AVPixelFormat DvPixelFormat(const AVCodec* codec, const AVCodecContext& encoder) {
-  if (ff::av_dv_codec_profile(encoder.width, encoder.height, encoder.pix_fmt)) return encoder.pix_fmt;
-  for (const AVPixelFormat* format = codec->pix_fmts; format && *format != AV_PIX_FMT_NONE; ++format)
-    if (ff::av_dv_codec_profile(encoder.width, encoder.height, *format)) return *format;
-  return encoder.pix_fmt;
 }
 
 void SetLanguage(AVStream* stream, std::string& language) {
@@ -288,7 +270,7 @@ void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& st
 
   AVRational fps = Settings.FrameRate.num ? Settings.FrameRate : AVRational{25, 1};
   if (codec && codec->supported_framerates && !Settings.ForceFps)
-    fps = NearestSupportedRate(codec, encoder->strict_std_compliance, fps);
+    fps = NearestSupportedRate(*codec, encoder->strict_std_compliance, fps);
   encoder->time_base = AVRational{fps.den, fps.num};
   encoder->framerate = fps;
   encoder->width = Settings.FrameWidth;
@@ -300,7 +282,7 @@ void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& st
                          (encoder->pix_fmt == AV_PIX_FMT_YUV420P || encoder->pix_fmt == AV_PIX_FMT_YUV422P);
   if (codec && codec->pix_fmts && !keepMjpeg && !Lists(codec->pix_fmts, encoder->pix_fmt, AV_PIX_FMT_NONE))
     encoder->pix_fmt = codec->pix_fmts[0];
-  if (codec && codec->id == AV_CODEC_ID_DVVIDEO) encoder->pix_fmt = DvPixelFormat(codec, *encoder);
+  if (codec && codec->id == AV_CODEC_ID_DVVIDEO) encoder->pix_fmt = DvPixelFormat(*codec, *encoder);
 
   if (Settings.IntraOnly) encoder->gop_size = 0;
   if (Settings.VideoQScale != 0 || Settings.SameQuality) {

@@ -13,6 +13,7 @@
 #include "engine/runtime/SwResampleApi.h"
 #include "engine/runtime/SwScaleApi.h"
 #include "engine/runtime/TextFormat.h"
+#include "engine/transcoder/EncoderChoices.h"
 #include "engine/transcoder/TranscodeRun.h"
 
 namespace quib {
@@ -353,6 +354,15 @@ void TTranscodeRun::ConfigureFilters(TStreamOutput& out, const TInputStream& ist
   const AVFilterLink* link = out.Filters->OutputLink();
   encoder->width = link->w;
   encoder->height = link->h;
+  // The filters may change the size, and DV's pixel format depends on it.
+  if (const AVCodec* codec = out.Setup->Codec; codec && codec->id == AV_CODEC_ID_DVVIDEO) {
+    const AVPixelFormat format = DvPixelFormat(*codec, *encoder);
+    if (format != encoder->pix_fmt) {
+      encoder->pix_fmt = format;
+      ConfigureFilters(out, ist);
+      return;
+    }
+  }
   if (link->sample_aspect_ratio.num) encoder->sample_aspect_ratio = out.Stream->sample_aspect_ratio = link->sample_aspect_ratio;
 }
 

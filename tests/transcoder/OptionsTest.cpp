@@ -125,6 +125,12 @@ TEST_F(OptionsTest, ValuesLandInTheirSettings) {
   Job.ParseOption("vcodec", "mpeg4");
   EXPECT_EQ(Job.Settings.VideoStreamCopy, 1);
   EXPECT_EQ(Job.Settings.VideoCodecName, "mpeg4");
+  Job.ParseOption("r", "29.97");
+  EXPECT_EQ(Job.Settings.FrameRate.num, 30000);
+  EXPECT_EQ(Job.Settings.FrameRate.den, 1001);
+  Job.ParseOption("r", "12.5");
+  EXPECT_EQ(Job.Settings.FrameRate.num, 25);
+  EXPECT_EQ(Job.Settings.FrameRate.den, 2);
   Job.ParseOption("ar", "0");
   Job.ParseOption("ac", "-1");
   EXPECT_EQ(Job.Settings.AudioSampleRate, 44100);

@@ -1,0 +1,158 @@
+// Conversion runs as the converter's Start makes them, through the conversion
+// component, read back from the files they wrote.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/core/AddFiles.h"
+#include "app/core/ChoiceValues.h"
+#include "app/core/FormatCatalogue.h"
+#include "app/core/RunControl.h"
+#include "engine/runtime/MainThread.h"
+#include "engine/transcoder/LegacyOptions.h"
+#include "engine/runtime/AvCodecApi.h"
+#include "tests/app/core/CoreTestSupport.h"
+#include "tests/support/MediaFactory.h"
+#include "tests/support/MediaReader.h"
+
+namespace quib {
+namespace {
+
+// Records what a run shows.
+class TRecordingView : public TRunView, public TDesktopActions {
+public:
+  void ShowRowProgress(int row, const std::string& text) override { Cells[row] = text; }
+  void ShowProgress(int row, int percent, const std::string&, const std::string&, const std::string&,
+                    const std::string& counter, const std::string&) override {
+    Percents.push_back({row, percent});
+    Counters.push_back(counter);
+  }
+  void ShowPreview(const TBitmap24&) override {}
+  void RowSkipped(int row, const std::string& reason) override { Skipped.push_back({row, reason}); }
+  void TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) override {
+    Ended.push_back({row, destination, finished, error});
+  }
+  void RunEnded() override { Done = true; }
+  bool OpenFolderAfterRun() const override { return OpenFolderAsked; }
+  bool ShutDownAfterRun() const override { return ShutDownAsked; }
+  void OpenFolder(const std::string& folder) override { OpenedFolders.push_back(folder); }
+  void ShutDown() override { ++ShutDowns; }
+
+  struct TEnd {
+    int Row;
+    std::string Destination;
+    bool Finished;
+    std::string Error;
+  };
+  std::map<int, std::string> Cells;
+  std::vector<std::pair<int, int>> Percents;
+  std::vector<std::string> Counters;
+  std::vector<std::pair<int, std::string>> Skipped;
+  std::vector<TEnd> Ended;
+  bool Done = false;
+  bool OpenFolderAsked = false, ShutDownAsked = false;
+  std::vector<std::string> OpenedFolders;
+  int ShutDowns = 0;
+};
+
+class RunControlTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Folder = test::FreshFolder();
+    std::filesystem::copy_file(QUIB_SHIPPED_FORMAT_FILE, Folder + "formats.ini");
+    test::WriteText(Folder + "settings.ini", "[settings]\nOutPutDir=" + Folder + "out\n");
+    ASSERT_TRUE(Component.LoadLibraries(""));
+  }
+
+  TSettingsStore Settings() const { return TSettingsStore(Folder + "settings.ini", Folder + "formats.ini"); }
+
+  // Adds the files as the task list does, ticks them all and runs them.
+  void Run(const std::vector<std::string>& files, int formatCode) {
+    const TSettingsStore settings = Settings();
+    Items = AddSourceFiles(Component, settings, Prompts, {}, files, [&](const std::string& file, const std::string&) {
+      Refused.push_back(file);
+    });
+    Rows.clear();
+    for (TlvFilesRecord& item : Items) Rows.push_back({&item, true});
+    RunRows(formatCode);
+  }
+
+  void RunRows(int formatCode) {
+    const TSettingsStore settings = Settings();
+    TRunControl control(Component, settings, Prompts, View, View);
+    if (!control.Prepare(Rows, formatCode)) return;
+    TaskRows = control.TaskRows();
+    Component.StartTask(1);
+    ASSERT_TRUE(WaitPumping([&] { return View.Done; }, std::chrono::seconds(120)));
+  }
+
+  std::string Folder;
+  DEVevuzUZU Component;
+  test::TFakePrompts Prompts;
+  TRecordingView View;
+  std::vector<TlvFilesRecord> Items;
+  std::vector<TTaskRow> Rows;
+  std::vector<int> TaskRows;
+  std::vector<std::string> Refused;
+};
+
+test::TClipSpec Source() {
+  test::TClipSpec spec;
+  spec.Seconds = 2;
+  spec.Width = 320;
+  spec.Height = 240;
+  return spec;
+}
+
+// The encoder a format's default choice names, as the engine will pick it.
+std::string DefaultCodecOf(const TSettingsStore& settings, int code, TChoiceList list) {
+  const std::vector<std::string> entries = ChoiceEntries(settings.ChoiceListText(code, list));
+  const int index = settings.DefaultChoiceIndex(code, list);
+  if (index < 0 || index >= static_cast<int>(entries.size())) return "";
+  const std::optional<std::string> stored = StoredChoiceValue(list, entries[index]);
+  if (!stored) return "";
+  const AVCodec* codec = ff::avcodec_find_encoder_by_name(TranslateEncoderName(*stored).c_str());
+  return codec ? ff::avcodec_get_name(codec->id) : "";
+}
+
+class CatalogueFormats : public RunControlTest, public testing::WithParamInterface<int> {};
+
+TEST_P(CatalogueFormats, ConvertWithTheirDefaultChoices) {
+  const int code = GetParam();
+  Run({test::Fixture(Source(), "avi")}, code);
+  ASSERT_EQ(View.Ended.size(), 1u);
+  ASSERT_TRUE(View.Ended[0].Finished) << View.Ended[0].Error;
+  const std::string output = View.Ended[0].Destination;
+  EXPECT_EQ(std::filesystem::path(output).extension(), "." + Settings().FileExt(code));
+  const test::TMediaReadout media = test::ReadMedia(output);
+  const TSettingsStore settings = Settings();
+  const std::string video = DefaultCodecOf(settings, code, clVideoEncoder);
+  const bool audioOnly = settings.ChoiceListText(code, clVideoEncoder) == "null";
+  EXPECT_EQ(media.Count(AVMEDIA_TYPE_VIDEO), audioOnly ? 0 : 1);
+  EXPECT_EQ(media.Count(AVMEDIA_TYPE_AUDIO), 1);
+  const test::TStreamReadout* audio = media.First(AVMEDIA_TYPE_AUDIO);
+  EXPECT_EQ(audio->Codec, DefaultCodecOf(settings, code, clAudioEncoder));
+  EXPECT_NEAR(audio->Duration, 2.0, 0.15);
+  if (audioOnly) return;
+  const test::TStreamReadout* picture = media.First(AVMEDIA_TYPE_VIDEO);
+  if (!video.empty()) {
+    EXPECT_EQ(picture->Codec, video);
+  }
+  const std::string size = settings.VideoSize(code);
+  if (size != "as source") {
+    EXPECT_EQ(std::to_string(picture->Width) + "x" + std::to_string(picture->Height), size);
+  }
+  EXPECT_GE(picture->Frames, 20);
+}
+
+std::vector<int> FormatCodes() {
+  std::vector<int> codes = CatalogueFormatCodes();
+  codes.insert(codes.begin(), kDefaultFormatCode);
+  return codes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CatalogueFormats, testing::ValuesIn(FormatCodes()));
+
+}  // namespace
+}  // namespace quib
