@@ -116,6 +116,68 @@ std::string DefaultCodecOf(const TSettingsStore& settings, int code, TChoiceList
   return codec ? ff::avcodec_get_name(codec->id) : "";
 }
 
+TEST_F(RunControlTest, TicksChooseTheTasksAndAVanishedFileIsSkipped) {
+  const std::string kept = test::Fixture(Source(), "avi");
+  const std::string vanishing = Folder + "vanishing.avi";
+  std::filesystem::copy_file(kept, vanishing);
+  Items = AddSourceFiles(Component, Settings(), Prompts, {}, {kept, kept, vanishing},
+                         [&](const std::string& file, const std::string&) { Refused.push_back(file); });
+  // The same file twice is listed once.
+  ASSERT_EQ(Items.size(), 2u);
+  ASSERT_EQ(Refused.size(), 1u);
+  Items.insert(Items.begin() + 1, Items[0]);
+  Rows = {{&Items[0], true}, {&Items[1], false}, {&Items[2], true}};
+  std::filesystem::remove(vanishing);
+  RunRows(200);
+
+  EXPECT_EQ(TaskRows, std::vector<int>{0});
+  ASSERT_EQ(View.Skipped.size(), 1u);
+  EXPECT_EQ(View.Skipped[0].first, 2);
+  EXPECT_NE(View.Skipped[0].second.find("No such file"), std::string::npos) << View.Skipped[0].second;
+  ASSERT_EQ(View.Ended.size(), 1u);
+  EXPECT_EQ(View.Ended[0].Row, 0);
+  EXPECT_TRUE(View.Ended[0].Finished);
+  EXPECT_EQ(View.Cells.count(1), 0u);
+  EXPECT_EQ(View.Cells[0], "100%");
+}
+
+TEST_F(RunControlTest, TrimmedRunReportsRisingProgressAndActsAfterTheLastTask) {
+  test::TClipSpec spec = Source();
+  spec.Seconds = 4;
+  View.OpenFolderAsked = View.ShutDownAsked = true;
+  const TSettingsStore settings = Settings();
+  Items = AddSourceFiles(Component, settings, Prompts, {}, {test::Fixture(spec, "avi")},
+                         [&](const std::string& file, const std::string&) { Refused.push_back(file); });
+  ASSERT_EQ(Items.size(), 1u);
+  Items[0].TrimStart = 1000000;
+  Items[0].TrimLength = 2000000;
+  Items.push_back(Items[0]);
+  Items[1].TrimStart = 0;
+  Items[1].TrimLength = 0;
+  Rows = {{&Items[0], true}, {&Items[1], true}};
+  RunRows(103);
+
+  ASSERT_EQ(View.Ended.size(), 2u);
+  ASSERT_TRUE(View.Ended[0].Finished && View.Ended[1].Finished) << View.Ended[0].Error << View.Ended[1].Error;
+  EXPECT_NEAR(test::ReadMedia(View.Ended[0].Destination).Duration, 2.0, 0.15);
+  EXPECT_NEAR(test::ReadMedia(View.Ended[1].Destination).Duration, 4.0, 0.15);
+  EXPECT_NE(View.Ended[0].Destination, View.Ended[1].Destination);
+
+  ASSERT_FALSE(View.Percents.empty());
+  for (std::size_t i = 1; i < View.Percents.size(); ++i)
+    if (View.Percents[i].first == View.Percents[i - 1].first) {
+      EXPECT_GE(View.Percents[i].second, View.Percents[i - 1].second);
+    }
+  for (const auto& [row, percent] : View.Percents) {
+    EXPECT_GE(percent, 0);
+    EXPECT_LE(percent, 100);
+  }
+  EXPECT_EQ(View.Counters.front(), "[1/2]");
+  EXPECT_EQ(View.Counters.back(), "[2/2]");
+  EXPECT_EQ(View.OpenedFolders, std::vector<std::string>{Folder + "out"});
+  EXPECT_EQ(View.ShutDowns, 1);
+}
+
 class CatalogueFormats : public RunControlTest, public testing::WithParamInterface<int> {};
 
 TEST_P(CatalogueFormats, ConvertWithTheirDefaultChoices) {
