@@ -10,7 +10,9 @@ const char kConvertUsage[] =
     "Usage: quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]\n"
     "                    [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]\n"
     "                    [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]\n"
-    "                    [--list-formats] [--yes|--no] FILE...\n";
+    "                    [--list-formats] [--yes|--no] FILE...\n"
+    "Colour: brightness and saturation 0..512 (255 unchanged), contrast -100..100 and\n"
+    "exposure -255..512 (0 unchanged). --yes/--no answers the converter's questions.\n";
 
 namespace {
 
@@ -44,10 +46,10 @@ bool ReadCrop(const std::string& text, std::array<int, 4>& bands) {
 std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::string>& arguments) {
   TConvertArguments result;
   using TSetter = std::function<bool(const std::string&)>;
-  const auto integer = [](std::optional<int>& field) {
-    return [&field](const std::string& text) {
+  const auto integer = [](std::optional<int>& field, int lowest = INT32_MIN, int highest = INT32_MAX) {
+    return [&field, lowest, highest](const std::string& text) {
       int value = 0;
-      if (!ReadInt(text, value)) return false;
+      if (!ReadInt(text, value) || value < lowest || value > highest) return false;
       field = value;
       return true;
     };
@@ -71,10 +73,10 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
          result.Crop = bands;
          return true;
        }},
-      {"--brightness", integer(result.Brightness)},
-      {"--contrast", integer(result.Contrast)},
-      {"--saturation", integer(result.Saturation)},
-      {"--exposure", integer(result.Exposure)},
+      {"--brightness", integer(result.Brightness, 0, 512)},
+      {"--contrast", integer(result.Contrast, -100, 100)},
+      {"--saturation", integer(result.Saturation, 0, 512)},
+      {"--exposure", integer(result.Exposure, -255, 512)},
       {"--text-watermark", [&](const std::string& text) { return !(result.TextWatermark = text).empty(); }},
       {"--image-watermark", [&](const std::string& text) { return !(result.ImageWatermark = text).empty(); }},
   };

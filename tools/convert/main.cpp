@@ -13,6 +13,7 @@
 
 #include "app/core/AddFiles.h"
 #include "app/core/ConversionItem.h"
+#include "app/core/FolderChecks.h"
 #include "app/core/FormatCatalogue.h"
 #include "app/core/GlobalUnit.h"
 #include "app/core/RunControl.h"
@@ -93,6 +94,7 @@ int Convert(const TConvertArguments& arguments) {
   TGlobalObject global;
   global.StartUp();
   const TSettingsStore settings = global.Settings();
+  CheckStartupFolders(settings);
   if (arguments.ListFormats) {
     ListFormats();
     if (arguments.Files.empty()) return 0;

@@ -1,0 +1,201 @@
+// quib-convert run as a program: the converter's settings apply, bad inputs
+// are reported and skipped, output folders fall back and nothing is overwritten.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/core/ChoiceValues.h"
+#include "app/core/SettingsStore.h"
+#include "tests/app/core/CoreTestSupport.h"
+#include "tests/support/MediaFactory.h"
+#include "tests/support/MediaReader.h"
+#include "tests/support/ProgramRun.h"
+
+namespace quib {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ConvertCli : public testing::Test {
+protected:
+  void SetUp() override {
+    Folder = test::FreshFolder();
+    std::filesystem::create_directories(Folder + "data");
+    setenv("QUIB_DATA_DIR", (Folder + "data").c_str(), 1);
+    setenv("HOME", (Folder + "home").c_str(), 1);
+  }
+
+  // The settings file as the settings dialog leaves it.
+  TSettingsStore Settings() const {
+    return TSettingsStore(Folder + "data/" + kSettingsFileName, QUIB_SHIPPED_FORMAT_FILE);
+  }
+
+  // Stores a list entry the way the settings dialog does when it is picked.
+  void Choose(int code, TChoiceList list, const std::string& entry) const {
+    const std::optional<std::string> stored = StoredChoiceValue(list, entry);
+    ASSERT_TRUE(stored) << entry;
+    Settings().SetChoiceValue(code, list, *stored);
+  }
+
+  test::TProgramRun Convert(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), QUIB_CONVERT);
+    return test::RunProgram(arguments);
+  }
+
+  std::vector<std::string> OutputFiles(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string Folder;
+};
+
+test::TClipSpec Clip(int width, int height) {
+  test::TClipSpec spec;
+  spec.Seconds = 2;
+  spec.Width = width;
+  spec.Height = height;
+  return spec;
+}
+
+int Brightness(const std::uint8_t* pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
+
+TEST_F(ConvertCli, StoredSettingsShapeTheVideo) {
+  const int xvid = 107;
+  for (const TChoiceList list : {clVideoEncoder, clAudioEncoder, clChannel, clVolume})
+    Choose(xvid, list, ChoiceEntries(Settings().ChoiceListText(xvid, list))[0]);
+  Choose(xvid, clVideoSize, "400x300");
+  Choose(xvid, clVideoBitRate, "1000");
+  Choose(xvid, clFrameRate, "25");
+  Choose(xvid, clSampleRate, "44100");
+  Choose(xvid, clAudioBitRate, "128");
+  Settings().SetZoom(xvid, "lbox");
+
+  const test::TProgramRun run =
+      Convert({"--format", "107", "--output-dir", Folder + "out", test::Fixture(Clip(320, 180), "avi")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::vector<std::string> outputs = OutputFiles(Folder + "out");
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(outputs[0]).extension(), ".avi");
+  const test::TMediaReadout media = test::ReadMedia(outputs[0]);
+  EXPECT_EQ(media.Format, "avi");
+  const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->Codec, "mpeg4");
+  EXPECT_EQ(video->Width, 400);
+  EXPECT_EQ(video->Height, 300);
+  EXPECT_EQ(media.First(AVMEDIA_TYPE_AUDIO)->Codec, "mp3");
+  // 16:9 in 4:3: bars above and below, the picture between.
+  const test::TRgbFrame frame = test::ReadVideoFrame(outputs[0], 10);
+  EXPECT_LT(Brightness(frame.At(200, 10)), 24);
+  EXPECT_LT(Brightness(frame.At(200, 290)), 24);
+  int lit = 0;
+  for (int x = 0; x < 400; x += 8) lit += Brightness(frame.At(x, 150)) > 40;
+  EXPECT_GT(lit, 10);
+}
+
+TEST_F(ConvertCli, StoredSettingsShapeTheSound) {
+  const int mp3 = 200;
+  Choose(mp3, clAudioEncoder, "MP3");
+  Choose(mp3, clSampleRate, "22050");
+  Choose(mp3, clChannel, "mono 1 channel");
+  Choose(mp3, clAudioBitRate, "64");
+  Choose(mp3, clVolume, "100%");
+  Settings().SetFormatCode(mp3);
+
+  const test::TProgramRun run = Convert({"--output-dir", Folder + "out", test::Fixture(Clip(320, 240), "avi")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::vector<std::string> outputs = OutputFiles(Folder + "out");
+  ASSERT_EQ(outputs.size(), 1u);
+  const test::TMediaReadout media = test::ReadMedia(outputs[0]);
+  EXPECT_EQ(media.Format, "mp3");
+  EXPECT_EQ(media.Count(AVMEDIA_TYPE_VIDEO), 0);
+  const test::TStreamReadout* audio = media.First(AVMEDIA_TYPE_AUDIO);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(audio->Codec, "mp3");
+  EXPECT_EQ(audio->SampleRate, 22050);
+  EXPECT_EQ(audio->Channels, 1);
+  EXPECT_NEAR(audio->Duration, 2.0, 0.1);
+}
+
+TEST_F(ConvertCli, TrimColourAndWatermarkApply) {
+  const std::string source = test::Fixture(Clip(320, 240), "avi");
+  ASSERT_EQ(Convert({"--format", "103", "--output-dir", Folder + "plain", source}).ExitCode, 0);
+  const test::TProgramRun run = Convert({"--format", "103", "--output-dir", Folder + "edited", "--start", "0.5",
+                                         "--length", "1", "--brightness", "400", "--text-watermark", "QUIB", source});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::string plain = OutputFiles(Folder + "plain")[0], edited = OutputFiles(Folder + "edited")[0];
+  EXPECT_NEAR(test::ReadMedia(plain).First(AVMEDIA_TYPE_VIDEO)->Duration, 2.0, 0.1);
+  EXPECT_NEAR(test::ReadMedia(edited).First(AVMEDIA_TYPE_VIDEO)->Duration, 1.0, 0.1);
+  const test::TRgbFrame before = test::ReadVideoFrame(plain, 20), after = test::ReadVideoFrame(edited, 5);
+  long sumBefore = 0, sumAfter = 0;
+  for (int y = before.Height / 2; y < before.Height; y += 4)
+    for (int x = 0; x < before.Width; x += 4) {
+      sumBefore += Brightness(before.At(x, y));
+      sumAfter += Brightness(after.At(x, y));
+    }
+  EXPECT_GT(sumAfter, sumBefore + sumBefore / 10);
+}
+
+TEST_F(ConvertCli, BadInputsAreReportedWhileTheOthersConvert) {
+  const std::string missing = Folder + "missing.avi";
+  const std::string text = Folder + "notes.avi";
+  test::WriteText(text, "not a video\n");
+  const std::string good = test::Fixture(Clip(320, 240), "avi");
+  const test::TProgramRun run = Convert({"--format", "103", "--output-dir", Folder + "out", missing, text, good});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(Contains(run.Err, "FAILED  " + missing + ":")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "FAILED  " + text + ":")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "1 converted, 2 failed")) << run.Err;
+  const std::vector<std::string> outputs = OutputFiles(Folder + "out");
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(test::ReadMedia(outputs[0]).Count(AVMEDIA_TYPE_VIDEO), 1);
+}
+
+TEST_F(ConvertCli, ExistingOutputsAreNeverOverwritten) {
+  const std::string source = test::Fixture(Clip(320, 240), "avi");
+  const std::string stem = Folder + "out/" + std::filesystem::path(source).stem().string();
+  std::filesystem::create_directories(Folder + "out");
+  test::WriteText(stem + "_(new).mp4", "the user's own file");
+  for (int run = 0; run < 2; ++run)
+    ASSERT_EQ(Convert({"--format", "103", "--output-dir", Folder + "out", source}).ExitCode, 0);
+  EXPECT_EQ(test::ReadText(stem + "_(new).mp4"), "the user's own file");
+  EXPECT_EQ(OutputFiles(Folder + "out"),
+            (std::vector<std::string>{stem + "_(new).mp4", stem + "_(new_1).mp4", stem + "_(new_2).mp4"}));
+  EXPECT_EQ(test::ReadMedia(stem + "_(new_2).mp4").Count(AVMEDIA_TYPE_VIDEO), 1);
+}
+
+TEST_F(ConvertCli, AnOutputFolderThatCannotBeMadeFallsBackToHome) {
+  test::WriteText(Folder + "blocker", "");
+  Settings().SetOutputDir(Folder + "blocker/out");
+  const test::TProgramRun run = Convert({"--format", "200", test::Fixture(Clip(320, 240), "avi")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::string fallback = Folder + "home/videoconverter";
+  EXPECT_EQ(Settings().OutputDir(), fallback);
+  ASSERT_EQ(OutputFiles(fallback).size(), 1u);
+  EXPECT_EQ(test::ReadMedia(OutputFiles(fallback)[0]).Format, "mp3");
+
+  // A folder named on the command line is the user's explicit choice: no fallback.
+  const test::TProgramRun named =
+      Convert({"--output-dir", Folder + "blocker/named", test::Fixture(Clip(320, 240), "avi")});
+  EXPECT_EQ(named.ExitCode, 1);
+  EXPECT_TRUE(Contains(named.Err, "Cannot create output directory: " + Folder + "blocker/named")) << named.Err;
+}
+
+TEST_F(ConvertCli, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"--format"}, {"--format", "abc", "x.avi"}, {"--crop", "1,2,3", "x.avi"}, {"--bogus", "x.avi"},
+      {"--format", "12345", "x.avi"}, {"--brightness", "513", "x.avi"}, {"--contrast", "-101", "x.avi"}};
+  for (const std::vector<std::string>& arguments : cases) {
+    const test::TProgramRun run = Convert(arguments);
+    EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(arguments) << run.Err;
+    EXPECT_FALSE(run.Err.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quib
