@@ -1,8 +1,13 @@
 // quib-convert run as a program: the converter's settings apply, bad inputs
 // are reported and skipped, output folders fall back and nothing is overwritten.
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +189,28 @@ TEST_F(ConvertCli, AnOutputFolderThatCannotBeMadeFallsBackToHome) {
       Convert({"--output-dir", Folder + "blocker/named", test::Fixture(Clip(320, 240), "avi")});
   EXPECT_EQ(named.ExitCode, 1);
   EXPECT_TRUE(Contains(named.Err, "Cannot create output directory: " + Folder + "blocker/named")) << named.Err;
+}
+
+TEST_F(ConvertCli, CtrlCStopsAndKeepsWhatWasConverted) {
+  test::TClipSpec spec = Clip(640, 480);
+  spec.Seconds = 20;
+  const std::string out = Folder + "out";
+  const test::TProgramRun run =
+      test::RunProgram({QUIB_CONVERT, "--format", "1", "--output-dir", out, test::Fixture(spec, "avi")}, [&](pid_t child) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(std::filesystem::is_directory(out) && !std::filesystem::is_empty(out)) &&
+               std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, SIGINT);
+      });
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(Contains(run.Err, "STOPPED ")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "0 converted, 1 failed")) << run.Err;
+  // The part converted before the stop is a complete file.
+  const test::TMediaReadout media = test::ReadMedia(OutputFiles(out).at(0));
+  EXPECT_GT(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 0);
+  EXPECT_LT(media.First(AVMEDIA_TYPE_VIDEO)->Duration, 19.0);
 }
 
 TEST_F(ConvertCli, UsageErrorsExitWithTwo) {

@@ -53,7 +53,10 @@ void TTerminalRunView::TaskEnded(int row, const std::string& destination, bool f
     std::fprintf(Out, "OK      %s -> %s\n", source.c_str(), destination.c_str());
     ++ConvertedCount;
   } else {
-    std::fprintf(Out, "FAILED  %s: %s\n", source.c_str(), error.empty() ? "stopped" : error.c_str());
+    if (error.empty())
+      std::fprintf(Out, "STOPPED %s: what was converted is kept in %s\n", source.c_str(), destination.c_str());
+    else
+      std::fprintf(Out, "FAILED  %s: %s\n", source.c_str(), error.c_str());
     ++FailedCount;
   }
 }
