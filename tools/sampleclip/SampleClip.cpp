@@ -1,5 +1,6 @@
-// Writes the input of the transcoding benchmark: the test picture and tone.
-//   quib-bench-clip OUTPUT SECONDS WIDTH HEIGHT
+// Writes a clip of the test picture and tone (H.264 + AAC): the run
+// command's sample and the transcoding benchmark's input.
+//   quib-sample-clip OUTPUT SECONDS WIDTH HEIGHT
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "Usage: quib-bench-clip OUTPUT SECONDS WIDTH HEIGHT\n");
+    std::fprintf(stderr, "Usage: quib-sample-clip OUTPUT SECONDS WIDTH HEIGHT\n");
     return 2;
   }
   if (!quib::FFLoader().LoadLibraries(quib::ConverterLibraries)) {
