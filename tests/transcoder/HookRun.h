@@ -13,6 +13,7 @@
 #include "engine/transcoder/FFmpeg.h"
 #include "engine/transcoder/OptionList.h"
 #include "tests/support/MediaFactory.h"
+#include "tests/transcoder/JobError.h"
 
 namespace quib::test {
 
@@ -26,15 +27,7 @@ protected:
     ASSERT_GT(Job.CreateOutputFile(output, false), 0) << Job.LastErrorMessage;
   }
 
-  // The error text of the run, or "" when it succeeded.
-  std::string Run() {
-    try {
-      Job.Transcode();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "";
-  }
+  std::string Run() { return TranscodeError(Job); }
 
   // Runs on a worker; meanwhile this thread pumps main-thread calls and
   // calls pumping after each look.

@@ -14,6 +14,7 @@
 #include "tests/support/MediaFactory.h"
 #include "tests/support/MediaReader.h"
 #include "tests/support/TestPicture.h"
+#include "tests/transcoder/JobError.h"
 
 namespace quib {
 namespace {
@@ -40,15 +41,7 @@ protected:
     }
   }
 
-  // The error text of the run, or "" when it succeeded.
-  std::string Run() {
-    try {
-      Job.Transcode();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "";
-  }
+  std::string Run() { return test::TranscodeError(Job); }
 
   static std::string Out(const std::string& name) { return test::TempDir() + name; }
 

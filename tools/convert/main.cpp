@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -18,21 +17,14 @@
 #include "app/core/GlobalUnit.h"
 #include "app/core/RunControl.h"
 #include "app/core/TextLayer.h"
-#include "engine/runtime/MainThread.h"
 #include "engine/runtime/PathUtils.h"
+#include "tools/common/InterruptibleRun.h"
 #include "tools/convert/ConvertArguments.h"
 #include "tools/convert/TerminalRunView.h"
 
 namespace {
 
 using namespace quib;
-
-volatile std::sig_atomic_t Interrupted = 0;
-
-void OnInterrupt(int) {
-  Interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl+C ends the program at once
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -128,17 +120,7 @@ int Convert(const TConvertArguments& arguments) {
 
   TRunControl control(component, settings, view, view, view);
   if (!rows.empty() && control.Prepare(rows, code, arguments.OutputDir)) {
-    std::signal(SIGINT, OnInterrupt);
-    component.StartTask(1);
-    bool stopping = false;
-    WaitPumping([&] {
-      if (Interrupted && !stopping) {
-        stopping = true;
-        component.Stop(false);
-      }
-      return view.HasEnded();
-    });
-    std::signal(SIGINT, SIG_DFL);
+    RunInterruptibly(component, false, [&] { return view.HasEnded(); });
   }
   std::fprintf(stderr, "%d converted, %d failed\n", view.Converted(), view.Failed());
   return view.Failed() == 0 && view.Converted() > 0 ? 0 : 1;

@@ -1,23 +1,15 @@
 #include "tools/transcode/ConvertCommand.h"
 
-#include <csignal>
 #include <cstdio>
 #include <mutex>
 
 #include "engine/component/DEVevuzUZU.h"
 #include "engine/runtime/FFmpegLogger.h"
-#include "engine/runtime/MainThread.h"
+#include "tools/common/InterruptibleRun.h"
 #include "tools/transcode/ProgressLine.h"
 
 namespace quib {
 namespace {
-
-volatile std::sig_atomic_t Interrupted = 0;
-
-void OnInterrupt(int) {
-  Interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl+C ends the program at once
-}
 
 // How the task ended, as its termination event told.
 struct TOutcome {
@@ -58,18 +50,10 @@ int Convert(DEVevuzUZU& converter, TProgressLine& progress) {
     else
       outcome.Task = info;
   });
-  std::signal(SIGINT, OnInterrupt);
-  converter.StartTask(1);
-  bool stopping = false;
-  WaitPumping([&] {
-    if (Interrupted && !stopping) {
-      stopping = true;
-      converter.Stop(true);
-    }
+  RunInterruptibly(converter, true, [&] {
     std::lock_guard guard(outcome.Lock);
     return outcome.AllDone;
   });
-  std::signal(SIGINT, SIG_DFL);
   progress.Break();
   converter.ClearTasks();
 
