@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main job: a generated sample
-# clip converted by quib-convert into the default format, with the converter's
-# own settings. (With a display this will start the converter's window once
-# the application exists; until then both cases convert the sample.)
+# Installs what is missing, builds, and runs the main job: it prints the media
+# libraries the engine binds, then converts a generated sample clip with
+# quib-convert into the selected format, with the converter's own settings.
+# (With a display this is to start the converter's window once the
+# application exists; until then both cases convert the sample.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target quib-convert quib-sample-clip
+cmake --build --preset default --target quib-libinfo quib-convert quib-sample-clip
+
+build/bin/quib-libinfo
 
 work="$(mktemp -d /tmp/quib-sample-XXXXXX)"
 echo "Making a 5 s sample clip in $work ..."
