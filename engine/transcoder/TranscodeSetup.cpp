@@ -343,7 +343,7 @@ void TTranscodeRun::ConfigureFilters(TStreamOutput& out, const TInputStream& ist
   if (!Settings.VideoFilters.empty()) add(Settings.VideoFilters);
 
   out.Filters = std::make_unique<TFrameFilter>();
-  out.Filtered = ff::av_frame_alloc();
+  if (!out.Filtered) out.Filtered = ff::av_frame_alloc();  // a second configuring (DV) keeps the frame
   const TFrameFilterInput input{decoder->width, decoder->height, decoder->pix_fmt, AVRational{1, AV_TIME_BASE},
                                 decoder->sample_aspect_ratio};
   Job.LastErrorMessage.clear();
