@@ -13,7 +13,7 @@ int OptionInt(const std::string& value);
 std::int64_t OptionInt64(const std::string& value);
 float OptionFloat(const std::string& value);
 // Durations ("[-][hh:]mm:ss[.frac]" or seconds) and dates, in µs; raise
-// FFmpegException "Invalid duration specification for %s: %s" (or date).
+// FFmpegException naming the option and its value.
 std::int64_t OptionDuration(const std::string& name, const std::string& value);
 std::int64_t OptionDate(const std::string& name, const std::string& value);
 

@@ -44,7 +44,7 @@ struct TClipSpec {
 void MakeClip(const std::string& fileName, const TClipSpec& spec);
 
 // A clip made once per test run and shared by every test of the process,
-// in TempDir(), named after the spec; extension picks the container.
+// in TempDir(), named after its settings; extension picks the container.
 std::string Fixture(const TClipSpec& spec, const std::string& extension);
 
 // A folder of the process's own, removed when the process ends (kept when
