@@ -35,7 +35,6 @@ extern "C" {
   X(av_strdup)                              \
   X(av_strerror)                            \
   X(av_reduce)                              \
-  X(av_rescale)                             \
   X(av_rescale_q)                           \
   X(av_compare_ts)                          \
   X(av_image_get_buffer_size)               \
@@ -75,7 +74,6 @@ extern "C" {
   X(av_opt_set_bin)                         \
   X(av_gettime)                             \
   X(av_frame_ref)                           \
-  X(av_frame_move_ref)                      \
   X(av_frame_copy_props)                    \
   X(av_channel_layout_copy)                 \
   X(av_channel_layout_describe)             \

@@ -21,6 +21,8 @@ long UtcOffsetAt(std::time_t moment) {
 }  // namespace
 
 TRational DoubleToRational(double value, int max) {
+  if (std::isnan(value)) return {0, 1};
+  if (std::fabs(value) >= max) return {value < 0 ? -max : max, 1};  // also keeps the shift below defined
   const int exponent = std::max(0, static_cast<int>(std::lround(std::log2(std::fabs(value) + 1e-20))));
   const std::int64_t den = std::int64_t{1} << (61 - exponent);
   TRational result{0, 1};

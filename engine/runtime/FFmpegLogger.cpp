@@ -1,5 +1,6 @@
 #include "engine/runtime/FFmpegLogger.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <strings.h>
@@ -24,9 +25,14 @@ TFFLogger* Instance = nullptr;  // guarded by InstanceLock
 // The text of the current library line of each thread, until its line feed.
 thread_local std::string PendingLine;
 
+// Called from inside the libraries, on any of their threads: an exception
+// must not unwind through their C code, so a line that fails is dropped.
 void LibraryCallback(void* context, int level, const char* format, va_list args) {
   if (level > LibraryLogLevel.load()) return;
-  GetLogger().LibraryLine(context, level, format, args);
+  try {
+    GetLogger().LibraryLine(context, level, format, args);
+  } catch (...) {
+  }
 }
 
 std::string ContextPrefix(void* context) {
@@ -46,11 +52,7 @@ int LibraryLevelOf(TLogLevel level) {
 }
 
 TLogLevel LogLevelOfLibrary(int libraryLevel) {
-  int n = libraryLevel;
-  if (n < 0) n += 7;
-  if (n < -8) return llQuiet;
-  if (n >= AV_LOG_DEBUG) return llDebug;
-  return static_cast<TLogLevel>((n >> 3) + 1);
+  return static_cast<TLogLevel>(std::clamp(libraryLevel / 8 + 1, static_cast<int>(llQuiet), static_cast<int>(llDebug)));
 }
 
 TFFLogger::TFFLogger() {

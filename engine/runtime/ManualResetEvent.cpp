@@ -33,12 +33,10 @@ bool TManualResetEvent::WaitFor(std::chrono::milliseconds timeout) {
 }
 
 void WaitPumping(TManualResetEvent& event) {
-  static constexpr std::chrono::milliseconds kSlice{20};
-  if (!IsMainThread()) {
+  if (IsMainThread())
+    WaitPumping([&] { return event.IsSet(); });
+  else
     event.Wait();
-    return;
-  }
-  while (!event.WaitFor(kSlice)) ProcessMainThreadCalls();
 }
 
 }  // namespace quib

@@ -26,8 +26,8 @@ private:
 };
 
 // Waits until the event is set. On the main thread it runs the main-thread
-// calls posted meanwhile, every 20 ms, so a worker that waits for one of
-// them can go on and set the event.
+// calls posted meanwhile, so a worker that waits for one of them can go on
+// and set the event.
 void WaitPumping(TManualResetEvent& event);
 
 }  // namespace quib

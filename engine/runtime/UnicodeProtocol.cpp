@@ -25,9 +25,18 @@ int WideRead(void* opaque, std::uint8_t* buffer, int size) {
   return done == 0 ? AVERROR_EOF : static_cast<int>(done);
 }
 
+// The library takes any result that is not an error as "all written", so a
+// short write (a full disk, a size limit) goes on until it fails.
 int WideWrite(void* opaque, std::uint8_t* buffer, int size) {
-  const ssize_t done = write(static_cast<TWideFile*>(opaque)->Handle, buffer, static_cast<std::size_t>(size));
-  return done < 0 ? AVERROR(errno) : static_cast<int>(done);
+  const int handle = static_cast<TWideFile*>(opaque)->Handle;
+  for (int written = 0; written < size;) {
+    const ssize_t done = write(handle, buffer + written, static_cast<std::size_t>(size - written));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return AVERROR(errno);
+    if (done == 0) return AVERROR(EIO);
+    written += static_cast<int>(done);
+  }
+  return size;
 }
 
 std::int64_t WideSeek(void* opaque, std::int64_t position, int whence) {

@@ -53,7 +53,7 @@ std::string WideNameToUrl(const std::string& name) {
 }
 
 bool IsWideUrl(const std::string& text) {
-  return text.size() >= 14 && text.compare(0, std::strlen(kWideUrlPrefix), kWideUrlPrefix) == 0;
+  return text.size() > std::strlen(kWideUrlPrefix) && text.compare(0, std::strlen(kWideUrlPrefix), kWideUrlPrefix) == 0;
 }
 
 std::string WideUrlToName(const std::string& text) {

@@ -68,10 +68,8 @@ TEST(Fixtures, DecodedPicturesShowTheMovingBox) {
     const int boxX = BoxLeft(frame, 320) + kBoxSize / 2, boxY = BoxTop(240) + kBoxSize / 2;
     for (int channel = 0; channel < 3; ++channel) EXPECT_GT(picture.At(boxX, boxY)[channel], 235) << frame;
     const TRgb expected = TestPixel(250, 20, frame, 320, 240);
-    if (boxX > 250 || boxX + kBoxSize < 250) {
-      EXPECT_NEAR(picture.At(250, 20)[0], expected.R, 12) << frame;
-      EXPECT_NEAR(picture.At(250, 20)[1], expected.G, 12) << frame;
-    }
+    EXPECT_NEAR(picture.At(250, 20)[0], expected.R, 12) << frame;
+    EXPECT_NEAR(picture.At(250, 20)[1], expected.G, 12) << frame;
   }
 }
 

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,6 @@ TEST(ErrorText, NamesTheMeaningOfLibraryCodes) {
       {AVERROR_DEMUXER_NOT_FOUND, "Unknown format"},
       {AVERROR_PROTOCOL_NOT_FOUND, "Unsupported network protocol"},
       {AVERROR_PATCHWELCOME, "Not yet implemented in FFmpeg"},
-      {-1163346256, "Not yet implemented in FFmpeg"},
       {-99999, "Error number -99999 occurred"},
   };
   for (const auto& row : kCases) EXPECT_EQ(ErrorText("a.avi", row.Code), std::string("a.avi: ") + row.Meaning);
@@ -66,7 +66,8 @@ TEST(Conversions, DoubleToRational) {
   const struct {
     double Value;
     int Num, Den;
-  } kCases[] = {{1.25, 5, 4}, {4.0, 4, 1}, {0.0, 0, 1}, {16.0 / 15.0, 16, 15}, {1.0 / 3.0, 1, 3}};
+  } kCases[] = {{1.25, 5, 4}, {4.0, 4, 1}, {0.0, 0, 1}, {16.0 / 15.0, 16, 15}, {1.0 / 3.0, 1, 3},
+                 {1e30, 255, 1}, {-1e30, -255, 1}, {std::nan(""), 0, 1}};
   for (const auto& row : kCases) {
     const TRational r = DoubleToRational(row.Value, 255);
     EXPECT_EQ(r.Num, row.Num) << row.Value;

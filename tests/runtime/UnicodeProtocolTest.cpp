@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <clocale>
+#include <csignal>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -69,6 +72,24 @@ TEST_F(WideNames, FilesOpenReadSizeSeekAndWriteThroughTheUrl) {
   AVIOContext* missing = nullptr;
   EXPECT_EQ(OpenUrl(WideNameToUrl(test::TempDir() + "\xC3\xA9-absent"), uaRead, missing), AVERROR(ENOENT));
   EXPECT_EQ(missing, nullptr);
+}
+
+TEST_F(WideNames, AShortWriteIsAnErrorNotATruncatedFile) {
+  const std::string name = test::TempDir() + "\xC3\xA9-limited.bin";
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit previous = limit;
+  limit.rlim_cur = 40000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  AVIOContext* out = nullptr;
+  ASSERT_EQ(OpenUrl(WideNameToUrl(name), uaWrite, out), 0);
+  const std::string block(50000, 'x');
+  ff::avio_write(out, reinterpret_cast<const unsigned char*>(block.data()), static_cast<int>(block.size()));
+  ff::avio_flush(out);
+  EXPECT_EQ(out->error, AVERROR(EFBIG));
+  CloseUrl(out);
+  setrlimit(RLIMIT_FSIZE, &previous);
 }
 
 TEST_F(WideNames, AMuxerWritesAndSeeksThroughTheUrl) {

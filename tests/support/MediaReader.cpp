@@ -59,8 +59,10 @@ void DecodeFile(AVFormatContext* input, std::vector<TStreamDecoder>& decoders,
   TFramePtr frame(ff::av_frame_alloc());
   while (keepGoing() && ff::av_read_frame(input, packet.get()) >= 0) {
     onPacket(packet.get());
-    TStreamDecoder& d = decoders[packet->stream_index];
-    if (d.Decoder) Decode(d.Decoder.get(), packet.get(), frame.get(), d.Take);
+    if (static_cast<std::size_t>(packet->stream_index) < decoders.size()) {
+      TStreamDecoder& d = decoders[packet->stream_index];
+      if (d.Decoder) Decode(d.Decoder.get(), packet.get(), frame.get(), d.Take);
+    }
     ff::av_packet_unref(packet.get());
   }
   for (TStreamDecoder& d : decoders)
