@@ -24,11 +24,16 @@ AVChannelLayout LayoutOf(const AVFrame* frame) {
   return layout;
 }
 
-std::string InputKey(const AVFrame* frame) {
-  char layout[64] = {};
-  ff::av_channel_layout_describe(&frame->ch_layout, layout, sizeof layout);
-  return Format("%d:%d:%s", frame->format, frame->sample_rate, layout);
+}  // namespace
+
+TSamplePlanes SamplePlanesOf(const AVFrame& frame) {
+  const auto format = static_cast<AVSampleFormat>(frame.format);
+  const int channels = frame.ch_layout.nb_channels;
+  const bool planar = ff::av_sample_fmt_is_planar(format);
+  return {planar ? channels : 1, ff::av_get_bytes_per_sample(format) * (planar ? 1 : channels)};
 }
+
+namespace {
 
 // Grows the conversion buffer to hold count samples in the encoder's format.
 void GrowConverted(TStreamOutput& out, int count) {
@@ -81,13 +86,14 @@ void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* f
     out.SyncOpts = std::llrint(SyncInputSeconds(ost) * encoderRate) - ff::av_audio_fifo_size(out.Fifo);
   }
 
-  const auto format = static_cast<AVSampleFormat>(frame->format);
-  const int channels = frame->ch_layout.nb_channels;
-  const bool planar = ff::av_sample_fmt_is_planar(format);
-  const int step = ff::av_get_bytes_per_sample(format) * (planar ? 1 : channels);
-  const std::uint8_t* input[AV_NUM_DATA_POINTERS] = {};
-  for (int p = 0; p < (planar ? channels : 1) && p < AV_NUM_DATA_POINTERS; ++p)
-    input[p] = frame->extended_data[p] + static_cast<std::ptrdiff_t>(skip) * step;
+  const std::uint8_t** input = const_cast<const std::uint8_t**>(frame->extended_data);
+  if (skip > 0) {
+    const TSamplePlanes planes = SamplePlanesOf(*frame);
+    out.InputPlanes.resize(static_cast<std::size_t>(planes.Count));
+    for (int p = 0; p < planes.Count; ++p)
+      out.InputPlanes[p] = frame->extended_data[p] + static_cast<std::ptrdiff_t>(skip) * planes.Step;
+    input = out.InputPlanes.data();
+  }
   const int count = frame->nb_samples - skip;
   if (out.Resampler) {
     const int converted = ConvertSamples(out, input, count);
@@ -110,12 +116,11 @@ void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
   if (!needed) {
     ff::av_channel_layout_uninit(&input);
     ff::swr_free(&out.Resampler);
-    out.ResamplerKey.clear();
     return;
   }
   out.AudioResample |= frame->ch_layout.nb_channels != encoder->ch_layout.nb_channels;
-  const std::string key = InputKey(frame);
-  if (out.Resampler && key == out.ResamplerKey) {
+  if (out.Resampler && frame->format == out.ResamplerFormat && frame->sample_rate == out.ResamplerRate &&
+      ff::av_channel_layout_compare(&input, &out.ResamplerLayout) == 0) {
     ff::av_channel_layout_uninit(&input);
     return;
   }
@@ -124,7 +129,8 @@ void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
   ff::av_channel_layout_copy(&output, &encoder->ch_layout);
   int code = ff::swr_alloc_set_opts2(&out.Resampler, &output, encoder->sample_fmt, encoder->sample_rate, &input,
                                      static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-  ff::av_channel_layout_uninit(&input);
+  ff::av_channel_layout_uninit(&out.ResamplerLayout);
+  out.ResamplerLayout = input;  // taken over, not copied
   ff::av_channel_layout_uninit(&output);
   if (code >= 0) {
     ff::av_opt_set_int(out.Resampler, "filter_size", 16, 0);
@@ -139,7 +145,8 @@ void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
                                  frame->ch_layout.nb_channels, frame->sample_rate, encoder->ch_layout.nb_channels,
                                  encoder->sample_rate));
   }
-  out.ResamplerKey = key;
+  out.ResamplerFormat = frame->format;
+  out.ResamplerRate = frame->sample_rate;
 }
 
 int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input, int count) {

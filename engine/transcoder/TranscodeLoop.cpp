@@ -295,11 +295,8 @@ bool TTranscodeRun::KeepWithinOutputTime(TInputStream& ist, AVFrame* frame, std:
       const int skip = static_cast<int>(
           std::min<std::int64_t>(ff::av_rescale_q(-ist.Pts, kMicroseconds, AVRational{1, frame->sample_rate}),
                                  frame->nb_samples));
-      const auto format = static_cast<AVSampleFormat>(frame->format);
-      const bool planar = ff::av_sample_fmt_is_planar(format);
-      const int step = ff::av_get_bytes_per_sample(format) * (planar ? 1 : frame->ch_layout.nb_channels);
-      for (int p = 0; p < (planar ? frame->ch_layout.nb_channels : 1); ++p)
-        frame->extended_data[p] += static_cast<std::ptrdiff_t>(skip) * step;
+      const TSamplePlanes planes = SamplePlanesOf(*frame);
+      for (int p = 0; p < planes.Count; ++p) frame->extended_data[p] += static_cast<std::ptrdiff_t>(skip) * planes.Step;
       frame->nb_samples -= skip;
       ist.Pts = 0;
     }

@@ -92,7 +92,10 @@ struct TStreamOutput {
   // waiting for a whole encoder frame
   bool AudioResample = false;
   SwrContext* Resampler = nullptr;
-  std::string ResamplerKey;            // the input the resampler was built for
+  int ResamplerFormat = -1;            // the input the resampler was built for
+  int ResamplerRate = 0;
+  AVChannelLayout ResamplerLayout{};
+  std::vector<const std::uint8_t*> InputPlanes;  // a frame's planes after skipped samples, grow only
   AVAudioFifo* Fifo = nullptr;
   std::uint8_t** Converted = nullptr;  // conversion buffer, grow only
   int ConvertedCapacity = 0;           // samples
@@ -109,6 +112,13 @@ struct TStreamOutput {
   int PictType = 0;
   std::uint64_t Error[4] = {};
 };
+
+// The planes of an audio frame and the bytes one sample takes in a plane.
+struct TSamplePlanes {
+  int Count;
+  int Step;
+};
+TSamplePlanes SamplePlanesOf(const AVFrame& frame);
 
 struct TOutputStream {
   int FileIndex = 0;                   // entry in the job's output table

@@ -60,6 +60,7 @@ TStreamOutput::~TStreamOutput() {
   ff::av_frame_free(&Filtered);
   ff::av_frame_free(&EncodeFrame);
   ff::swr_free(&Resampler);
+  ff::av_channel_layout_uninit(&ResamplerLayout);
   if (Fifo) ff::av_audio_fifo_free(Fifo);
   if (Converted) ff::av_freep(&Converted[0]);
   ff::av_freep(&Converted);

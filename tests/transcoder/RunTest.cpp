@@ -167,13 +167,17 @@ TEST_F(RunTest, AudioIsResampledRemixedAndSynchronised) {
     double AudioStart;
     std::string Options;
     int OutRate, OutChannels;
+    std::string SourceCodec = "pcm_s16le";
   } kCases[] = {
       {48000, 2, 0, "acodec=mp2<CRLF>ar=44100", 44100, 2},
       {44100, 1, 0, "acodec=mp2<CRLF>ac=2", 44100, 2},
       {44100, 2, 0.5, "acodec=mp2<CRLF>async=1<CRLF>vn", 44100, 2},
+      // More planes than a frame's inline pointers hold.
+      {44100, 12, 0, "acodec=pcm_s16le<CRLF>ar=22050", 22050, 12, "wavpack"},
   };
   for (const auto& row : kCases) {
     test::TClipSpec spec = Clip(3);
+    spec.AudioCodec = row.SourceCodec;
     spec.Video = row.AudioStart > 0;  // the picture starts at 0, the sound later
     spec.SampleRate = row.Rate;
     spec.Channels = row.Channels;
