@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "engine/transcoder/ConvertThread.h"
+
 namespace quib {
 
 TCustomDEVevuzUZU::TDoTerminateThread::TDoTerminateThread(TCustomDEVevuzUZU& owner, TTerminateInfo info,
@@ -20,9 +22,7 @@ TCustomDEVevuzUZU::TDoTerminateThread::TDoTerminateThread(TCustomDEVevuzUZU& own
 
 TCustomDEVevuzUZU::TDoTerminateThread::~TDoTerminateThread() { Join(); }
 
-void TCustomDEVevuzUZU::TDoTerminateThread::Join() {
-  if (Worker.joinable() && Worker.get_id() != std::this_thread::get_id()) Worker.join();
-}
+void TCustomDEVevuzUZU::TDoTerminateThread::Join() { JoinOrRelease(Worker); }
 
 void TCustomDEVevuzUZU::ReapTerminateThreads() {
   std::vector<std::unique_ptr<TDoTerminateThread>> finished;

@@ -2,7 +2,6 @@
 // a number at once, and pausing, resuming and stopping them.
 
 #include "engine/component/DEVevuzUZU.h"
-#include "engine/transcoder/ConvertThread.h"
 
 namespace quib {
 
@@ -46,7 +45,7 @@ bool TCustomDEVevuzUZU::StartNextTask() {
     task = &Tasks.At(NextTaskIndex++);
     task->ProgressIntervalUs = static_cast<std::int64_t>(ProgressInterval()) * 1000;
   }
-  if (TConvertThread* thread = task->StartConvert(Threaded, ThreadPriority())) thread->Start();
+  task->StartConvert(Threaded, ThreadPriority());
   return true;
 }
 

@@ -154,8 +154,8 @@ public:
   // -- Run control. A job runs once: idle -> working (StartConvert) ->
   // terminated (DoTerminate). Stop, Pause and Resume may come from any thread.
 
-  // Threaded: the worker, not started yet (its Start runs the job); the job
-  // owns it. Not threaded: runs the job on this thread and returns null. Null
+  // Threaded: the worker, already started (its done event reset before a
+  // Stop can look at it); the job owns it. Not threaded: runs the job on this thread and returns null. Null
   // too when the job ran or was stopped already, or cannot run (it then
   // terminates at once with the reason).
   TConvertThread* StartConvert(bool threaded, TThreadPriority priority);

@@ -27,6 +27,9 @@ TConvertThread* TCustomFFmpeg::StartConvert(bool threaded, TThreadPriority prior
   if (threaded) {
     ConvertThread = std::make_unique<TConvertThread>(*this, priority, ThreadDoneEvent);
     Thread = ConvertThread.get();
+    // Started under the lock: a Stop that comes next must find the worker
+    // running and its done event reset, or it would not wait for it.
+    Thread->Start();
     return Thread;
   }
   guard.unlock();

@@ -177,7 +177,7 @@ void TTranscodeRun::EndInputSegment(int file) {
   std::int64_t end = 0;
   for (int i = file * StreamsPerInput; i < (file + 1) * StreamsPerInput; ++i) {
     end = std::max(end, OutputStreams[i].Out->EndTime);
-    OutputStreams[i].Active = false;
+    if (!last) OutputStreams[i].Active = false;  // the last segment's streams make the final report
   }
   if (!last) Job.InputFiles[file + 1]->TsOffset += end;
 }

@@ -59,9 +59,7 @@ TEST_P(WorkerPriority, TheWorkerRunsAtItsPriority) {
   };
   TManualResetEvent ended;
   job.OnTerminate = [&](TCustomFFmpeg*) { ended.Set(); };
-  TConvertThread* worker = job.StartConvert(true, c.Priority);
-  ASSERT_NE(worker, nullptr);
-  worker->Start();
+  ASSERT_NE(job.StartConvert(true, c.Priority), nullptr);
   ended.Wait();
   job.EndThreads();
   EXPECT_TRUE(job.Finished);

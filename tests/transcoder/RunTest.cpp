@@ -106,7 +106,10 @@ TEST_F(RunTest, ConvertsToTheCommonContainersAndCodecs) {
 TEST_F(RunTest, JoinModeWritesTheInputsOneAfterAnother) {
   const std::string input = test::Fixture(Clip(5), "avi");
   Configure({{"", input}, {"", input}}, {{"vcodec=mpeg4<CRLF>acodec=mp2<CRLF>qscale=3", Out("joined.avi"), true}});
+  int lastFrame = 0;
+  Job.OnProgress = [&](const TReportValues& values) { lastFrame = values.FrameNumber; };
   ASSERT_EQ(Run(), "");
+  EXPECT_EQ(lastFrame, 250);  // the final report counts the pictures of both inputs
   Job.ClearContext();
   const std::string output = Out("joined.avi");
   const test::TMediaReadout media = test::ReadMedia(output);
