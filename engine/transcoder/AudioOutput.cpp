@@ -201,8 +201,9 @@ void TTranscodeRun::EncodeQueuedAudio(TStreamOutput& out, bool flush) {
       ff::av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
       if (ff::av_frame_get_buffer(frame, 0) < 0) throw FFmpegException("Out of memory in do_audio_out");
       out.AudioFrameCapacity = samples;
-    } else if (ff::av_frame_make_writable(frame) < 0) {
-      throw FFmpegException("Out of memory in do_audio_out");
+    } else {
+      frame->nb_samples = out.AudioFrameCapacity;  // a copy made for writing holds the whole capacity
+      if (ff::av_frame_make_writable(frame) < 0) throw FFmpegException("Out of memory in do_audio_out");
     }
     frame->nb_samples = samples;
     ff::av_audio_fifo_read(out.Fifo, reinterpret_cast<void**>(frame->extended_data), take);

@@ -12,6 +12,7 @@
 #include "engine/runtime/EngineTexts.h"
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/TextFormat.h"
+#include "engine/runtime/WideUrl.h"
 #include "engine/transcoder/TranscodeRun.h"
 
 namespace quib {
@@ -50,9 +51,8 @@ void TTranscodeRun::MainLoop() {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
-    const AVIOContext* first = Job.OutputFiles[0]->Context->pb;
-    if (Settings.LimitFileSize != 0 && first && ff::avio_seek(const_cast<AVIOContext*>(first), 0, SEEK_CUR) > Settings.LimitFileSize)
-      break;
+    AVIOContext* first = Job.OutputFiles[0]->Context->pb;
+    if (Settings.LimitFileSize != 0 && first && ff::avio_seek(first, 0, SEEK_CUR) > Settings.LimitFileSize) break;
 
     Job.PauseGate.Pass();
     AVFormatContext* context = Job.InputFiles[file]->Context;
@@ -63,6 +63,7 @@ void TTranscodeRun::MainLoop() {
       continue;
     }
     if (read < 0) {
+      if (read != AVERROR_EOF) ReportReadError(file, read);
       InputFileStates[file].EofReached = true;
       if (Job.JoinMode) {
         EndInputSegment(file);
@@ -91,6 +92,14 @@ void TTranscodeRun::MainLoop() {
       PrintReport(false, file);
     }
   }
+}
+
+// A read that failed other than at the end ends the input as its end would;
+// it is said, so a shortened output is not taken for a whole one.
+void TTranscodeRun::ReportReadError(int file, int code) {
+  const std::string message = DetailedErrorText(WideUrlToName(Job.InputFiles[file]->Url), code);
+  if (Settings.ExitOnError) throw FFmpegException(message);
+  GetLogger().Log(&Job, llError, message);
 }
 
 // Corrects and decodes the packet just read; false after a decode error that
@@ -188,7 +197,7 @@ void TTranscodeRun::Finish() {
   for (auto& out : StreamOutputs)
     if (!out->Bitstream.empty()) WriteFrame(*out, nullptr);
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
-    if (j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]) continue;
+    if (RepeatsPreviousOutput(j)) continue;
     const int code = ff::av_write_trailer(Job.OutputFiles[j]->Context);
     if (code < 0) throw FFmpegException(ErrorText("av_write_trailer()", code));
   }
@@ -403,7 +412,11 @@ void TTranscodeRun::DoSubtitleOut(TStreamOutput& out, AVSubtitle& subtitle, std:
     subtitle.pts = packetPts + static_cast<std::int64_t>(subtitle.start_display_time) * 1000;
     subtitle.end_display_time -= subtitle.start_display_time;
     subtitle.start_display_time = 0;
+    // The second packet clears the picture: the encoder draws what it is given.
+    const unsigned rects = subtitle.num_rects;
+    if (i == 1) subtitle.num_rects = 0;
     const int size = ff::avcodec_encode_subtitle(out.Encoder, buffer.data(), kBufferSize, &subtitle);
+    subtitle.num_rects = rects;  // what the subtitle's release frees
     if (size < 0) throw FFmpegException("Subtitle encoding failed");
     if (ff::av_new_packet(Encoded, size) < 0) throw FFmpegException("av_mallocz fail");
     std::copy(buffer.begin(), buffer.begin() + size, Encoded->data);

@@ -142,6 +142,9 @@ public:
   void CloseCodecs();
 
 private:
+  // In join mode the output table repeats one file; each is written once.
+  bool RepeatsPreviousOutput(int j) const { return j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]; }
+
   // Setup
   void BuildInputStreams();
   void BuildOutputStreams();
@@ -165,6 +168,7 @@ private:
   void MainLoop();
   int ChooseInput();
   bool DeliverPacket(TInputStream& ist);
+  void ReportReadError(int file, int code);
   void CorrectTimestamps(TInputStream& ist, AVPacket* packet);
   void EndInputSegment(int file);
   void Finish();

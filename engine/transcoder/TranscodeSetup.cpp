@@ -499,7 +499,7 @@ void TTranscodeRun::CopyChapters() {
     const AVFormatContext* in = input->Context;
     for (int j = 0; j < Job.OutputFileCount(); ++j) {
       AVFormatContext* out = Job.OutputFiles[j]->Context;
-      if (j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]) continue;
+      if (RepeatsPreviousOutput(j)) continue;
       for (unsigned c = 0; c < in->nb_chapters; ++c) {
         const AVChapter* chapter = in->chapters[c];
         const std::int64_t offset =
@@ -532,7 +532,7 @@ void TTranscodeRun::WriteHeaders() {
   std::vector<AVFormatContext*> written;
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     TOutputFile& output = *Job.OutputFiles[j];
-    if (j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]) continue;
+    if (RepeatsPreviousOutput(j)) continue;
     AVDictionary* options = nullptr;
     ff::av_dict_copy(&options, output.FormatOptions, 0);
     const int code = ff::avformat_write_header(output.Context, &options);
@@ -551,7 +551,7 @@ void TTranscodeRun::WriteHeaders() {
 
 void TTranscodeRun::DumpOutputs() {
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
-    if (j > 0 && Job.OutputFiles[j] == Job.OutputFiles[j - 1]) continue;
+    if (RepeatsPreviousOutput(j)) continue;
     ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
   }
 }

@@ -71,13 +71,17 @@ AVFrame* TTranscodeRun::PreProcessVideoFrame(TInputStream& ist, AVFrame* frame) 
 bool TTranscodeRun::Deinterlace(AVFrame* frame) {
   const TFrameFilterInput input{frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                 AVRational{1, AV_TIME_BASE}, frame->sample_aspect_ratio};
-  const bool changed = !Deinterlacer || DeinterlacerInput.Width != input.Width ||
-                       DeinterlacerInput.Height != input.Height || DeinterlacerInput.PixelFormat != input.PixelFormat;
-  std::string error;
+  // Built once per picture format; a build that fails is said once, not tried per frame.
+  const bool changed = DeinterlacerInput.Width != input.Width || DeinterlacerInput.Height != input.Height ||
+                       DeinterlacerInput.PixelFormat != input.PixelFormat;
   if (changed) {
+    std::string error;
     Deinterlacer = std::make_unique<TFrameFilter>();
     DeinterlacerInput = input;
-    if (Deinterlacer->Configure(input, "pp=lb", input.PixelFormat, "", error) < 0) Deinterlacer.reset();
+    if (Deinterlacer->Configure(input, "pp=lb", input.PixelFormat, "", error) < 0) {
+      Deinterlacer.reset();
+      GetLogger().Log(&Job, llError, "Cannot deinterlace: " + error);
+    }
   }
   if (Deinterlacer && Deinterlacer->Push(frame) >= 0 && Deinterlacer->Pull(HookFrame)) return true;
   GetLogger().Log(&Job, llError, "Deinterlacing failed.");
