@@ -108,7 +108,10 @@ bool TFFmpegLoader::LoadLibrary(int id) {
   TLibraryStatus& status = Statuses[id];
   if (!status.Handle) {
     OpenLibrary(status);
-    if (!status.Handle) return false;
+    if (!status.Handle) {
+      UnloadLibrary(id);  // the folder-mates opened for it
+      return false;
+    }
   }
   if (!status.Bound) BindLibrary(status);
   if (!status.Bound) {
