@@ -91,18 +91,20 @@ std::optional<TConvertCommand> ParseConvertCommand(const std::vector<std::string
     }
     if (i + 1 >= arguments.size()) return std::nullopt;
     const std::string& value = arguments[++i];
-    if (argument == "-v")
-      command.LogLevel = value;
-    else if (argument == "-I")
+    if (argument == "-v") {
+      command.LogLevel = LogLevelByName(value);
+      if (!command.LogLevel) return std::nullopt;
+    } else if (argument == "-I") {
       pendingInput = value;
-    else if (argument == "-O")
+    } else if (argument == "-O") {
       pendingOutput = value;
-    else if (argument == "-i")
+    } else if (argument == "-i") {
       command.Inputs.push_back({std::exchange(pendingInput, {}), value, false});
-    else if (argument == "-o")
+    } else if (argument == "-o") {
       command.Outputs.push_back({std::exchange(pendingOutput, {}), value, false});
-    else
+    } else {
       return std::nullopt;
+    }
   }
   if (command.Inputs.empty() || command.Outputs.empty() || !pendingInput.empty() || !pendingOutput.empty())
     return std::nullopt;
@@ -110,7 +112,7 @@ std::optional<TConvertCommand> ParseConvertCommand(const std::vector<std::string
 }
 
 int RunConvertCommand(const TConvertCommand& command) {
-  if (!command.LogLevel.empty()) GetLogger().SetLevelByName(command.LogLevel);
+  if (command.LogLevel) GetLogger().SetLogLevel(*command.LogLevel);
   TProgressLine progress(stderr);
   // Log lines and progress reports both arrive on this thread.
   GetLogger().SetOnLog([&](const void*, std::uint32_t, TLogLevel, const std::string& message) {
