@@ -6,7 +6,8 @@
 #include "engine/component/DEVevuzUZU.h"
 #include "engine/runtime/FFmpegLogger.h"
 #include "tools/common/InterruptibleRun.h"
-#include "tools/transcode/ProgressLine.h"
+#include "tools/common/ProgressLine.h"
+#include "tools/transcode/ReportText.h"
 
 namespace quib {
 namespace {
@@ -42,7 +43,9 @@ std::string AddConversion(DEVevuzUZU& converter, const TConvertCommand& command)
 // where it stopped. The exit code: 0 when the input was converted.
 int Convert(DEVevuzUZU& converter, TProgressLine& progress) {
   TOutcome outcome;
-  converter.SetOnProgress([&](TCustomDEVevuzUZU&, TProgressInfo* info) { progress.Show(*info); });
+  converter.SetOnProgress([&](TCustomDEVevuzUZU&, TProgressInfo* info) {
+    progress.Show(ProgressText(*info, progress.OnTerminal()));
+  });
   converter.SetOnTerminate([&](TCustomDEVevuzUZU&, const TTerminateInfo& info) {
     std::lock_guard guard(outcome.Lock);
     if (info.TaskIndex < 0)
