@@ -2,8 +2,7 @@
 # Installs what is missing, builds, and runs the main job: it prints the media
 # libraries the engine binds, then converts a generated sample clip with
 # quib-convert into the selected format, with the converter's own settings.
-# (With a display this is to start the converter's window once the
-# application exists; until then both cases convert the sample.)
+# It works the same with or without a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -73,21 +73,23 @@ void TFFLogger::SetLogLevel(TLogLevel level) {
   if (FFLoader().IsLoaded(liUtil)) ff::av_log_set_level(LibraryLevelOf(level));
 }
 
-void TFFLogger::SetLevelByName(const std::string& name) {
+std::optional<TLogLevel> LogLevelByName(const std::string& name) {
   static const char* const kNames[] = {"quiet", "panic",   "fatal",   "error",
                                        "warning", "info", "verbose", "debug"};
-  for (int i = 0; i <= llDebug; ++i) {
-    if (strcasecmp(name.c_str(), kNames[i]) == 0) {
-      SetLogLevel(static_cast<TLogLevel>(i));
-      return;
-    }
-  }
+  for (int i = 0; i <= llDebug; ++i)
+    if (strcasecmp(name.c_str(), kNames[i]) == 0) return static_cast<TLogLevel>(i);
   char* end = nullptr;
   errno = 0;
   const long number = std::strtol(name.c_str(), &end, 10);
   if (name.empty() || *end != '\0' || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
-    throw EEngineError(Format("'%s' is not a valid integer value", name.c_str()));
-  SetLogLevel(LogLevelOfLibrary(static_cast<int>(number)));
+    return std::nullopt;
+  return LogLevelOfLibrary(static_cast<int>(number));
+}
+
+void TFFLogger::SetLevelByName(const std::string& name) {
+  const std::optional<TLogLevel> level = LogLevelByName(name);
+  if (!level) throw EEngineError(Format("'%s' is not a valid integer value", name.c_str()));
+  SetLogLevel(*level);
 }
 
 void TFFLogger::SetOnLog(TLogEvent handler) {

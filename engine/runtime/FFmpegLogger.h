@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/FFBaseComponent.h"
@@ -25,6 +26,9 @@ using TLogEvent = std::function<void(const void* sender, std::uint32_t threadId,
 // The libraries' numeric level of a TLogLevel, and back.
 int LibraryLevelOf(TLogLevel level);
 TLogLevel LogLevelOfLibrary(int libraryLevel);
+// The level a name ("quiet" ... "debug", any case) or a library level number
+// stands for; null for any other text.
+std::optional<TLogLevel> LogLevelByName(const std::string& name);
 
 class TFFLogger : public TFFBaseComponent {
 public:

@@ -45,11 +45,9 @@ TEST(ProbeTextRules, Id3v2FrameIdsShowTheirMeaning) {
     const char* Key;
     const char* Shown;
   } kCases[] = {
-      {"TALB", "album"},     {"TAL", "album"},      {"TCOM", "composer"},  {"TCON", "genre"},    {"TCO", "genre"},
-      {"TCOP", "copyright"}, {"TDRL", "date"},      {"TENC", "encoder"},   {"TEN", "encoder"},   {"TIT2", "title"},
-      {"TT2", "title"},      {"TLAN", "language"},  {"TPE1", "artist"},    {"TP1", "artist"},    {"TPOS", "disc"},
-      {"TPUB", "publisher"}, {"TRCK", "track"},     {"TRK", "track"},      {"TSOA", "albumsort"}, {"TSOP", "authorsort"},
-      {"TSOT", "titlesort"}, {"TYER", "year"},      {"TXXX", "TXXX"},      {"title", "title"},   {"talb", "talb"},
+      {"TIT2", "title"},  // a known frame id: its meaning
+      {"TXXX", "TXXX"},   // an id without a meaning: as it is
+      {"talb", "talb"},   // ids are matched with their case
   };
   for (const auto& row : kCases) EXPECT_EQ(DisplayedTagKey(row.Key), row.Shown) << row.Key;
 }

@@ -161,6 +161,43 @@ TEST_F(ConvertCli, BadInputsAreReportedWhileTheOthersConvert) {
   EXPECT_EQ(test::ReadMedia(outputs[0]).Count(AVMEDIA_TYPE_VIDEO), 1);
 }
 
+TEST_F(ConvertCli, ChoicesThatCannotBeUsedFailWithTheirReason) {
+  const std::string shorter = test::Fixture(Clip(320, 240), "avi");
+  test::TClipSpec spec = Clip(320, 240);
+  spec.Seconds = 4;
+  const std::string longer = test::Fixture(spec, "avi");
+  const std::string notBmp = Folder + "notes.bmp";
+  test::WriteText(notBmp, "not a picture\n");
+  // Only the rows without --format meet the stored code.
+  Settings().SetFormatCode(12345);
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Message;
+    std::size_t Outputs;
+  } kCases[] = {
+      {{"--format", "103", "--image-watermark", Folder + "missing.bmp", shorter},
+       "Cannot read the picture \"" + Folder + "missing.bmp\"", 0},
+      {{"--format", "103", "--image-watermark", notBmp, shorter}, "Cannot read the picture \"" + notBmp + "\"", 0},
+      {{shorter}, "format code 12345, which is unknown", 0},
+      // The 2 s file ends before the start; the 4 s one still converts.
+      {{"--format", "103", "--start", "3", shorter, longer},
+       "FAILED  " + shorter + ": --start 3 is at or past the end",
+       1},
+  };
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const std::string out = Folder + "out" + std::to_string(i);
+    std::vector<std::string> arguments = kCases[i].Arguments;
+    arguments.insert(arguments.begin(), {"--output-dir", out});
+    const test::TProgramRun run = Convert(arguments);
+    EXPECT_EQ(run.ExitCode, 1) << i;
+    EXPECT_TRUE(Contains(run.Err, kCases[i].Message)) << i << run.Err;
+    const std::size_t outputs = std::filesystem::exists(out) ? OutputFiles(out).size() : 0;
+    ASSERT_EQ(outputs, kCases[i].Outputs) << i << run.Err;
+  }
+  // What converted is the rest of the 4 s file after its start.
+  EXPECT_NEAR(test::ReadMedia(OutputFiles(Folder + "out3")[0]).First(AVMEDIA_TYPE_VIDEO)->Duration, 1.0, 0.1);
+}
+
 TEST_F(ConvertCli, ExistingOutputsAreNeverOverwritten) {
   const std::string source = test::Fixture(Clip(320, 240), "avi");
   const std::string stem = Folder + "out/" + std::filesystem::path(source).stem().string();
@@ -216,7 +253,8 @@ TEST_F(ConvertCli, CtrlCStopsAndKeepsWhatWasConverted) {
 TEST_F(ConvertCli, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"--format"}, {"--format", "abc", "x.avi"}, {"--crop", "1,2,3", "x.avi"}, {"--bogus", "x.avi"},
-      {"--format", "12345", "x.avi"}, {"--brightness", "513", "x.avi"}, {"--contrast", "-101", "x.avi"}};
+      {"--format", "12345", "x.avi"}, {"--brightness", "513", "x.avi"}, {"--contrast", "-101", "x.avi"},
+      {"--start", "inf", "x.avi"}, {"--length", "1e300", "x.avi"}, {"--start", "-1", "x.avi"}};
   for (const std::vector<std::string>& arguments : cases) {
     const test::TProgramRun run = Convert(arguments);
     EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(arguments) << run.Err;

@@ -1,5 +1,7 @@
 #include "tools/convert/ConvertArguments.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -24,10 +26,12 @@ bool ReadInt(const std::string& text, int& value) {
   return true;
 }
 
+// Seconds from 0 up to the longest duration a conversion item holds.
 bool ReadSeconds(const std::string& text, double& value) {
+  constexpr double kLongest = INT32_MAX;
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && value >= 0;
+  return !text.empty() && *end == '\0' && std::isfinite(value) && value >= 0 && value <= kLongest;
 }
 
 bool ReadCrop(const std::string& text, std::array<int, 4>& bands) {

@@ -1,38 +1,28 @@
 #include "tools/convert/TerminalRunView.h"
 
-#include <unistd.h>
-
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
 
-TTerminalRunView::TTerminalRunView(std::FILE* out, bool answer)
-    : Out(out), Terminal(isatty(fileno(out))), Answer(answer) {}
+TTerminalRunView::TTerminalRunView(std::FILE* out, bool answer) : Out(out), Progress(out), Answer(answer) {}
 
 void TTerminalRunView::ShowProgress(int, int percent, const std::string& elapsed, const std::string& length,
                                     const std::string& size, const std::string& counter,
                                     const std::string& caption) {
-  const std::string amount = percent < 0 ? "   ?" : Format("%3d%%", percent);
-  if (Terminal) {
-    constexpr int kWidth = 30;
-    const int filled = percent < 0 ? 0 : percent * kWidth / 100;
-    std::fprintf(Out, "\r%s [%s%s] %s %s / %s, %s  %s\x1b[K", counter.c_str(), std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, '.').c_str(), amount.c_str(), elapsed.c_str(), length.c_str(),
-                 size.c_str(), caption.c_str());
-    std::fflush(Out);
-    BarShown = true;
-    return;
+  // Plain output has a line for every tenth of the way only.
+  if (!Progress.OnTerminal()) {
+    const int tenth = percent < 0 ? -1 : percent / 10;
+    if (tenth == LastTenth) return;
+    LastTenth = tenth;
   }
-  const int tenth = percent < 0 ? -1 : percent / 10;
-  if (tenth == LastTenth) return;
-  LastTenth = tenth;
-  std::fprintf(Out, "%s %s %s / %s, %s  %s\n", counter.c_str(), amount.c_str(), elapsed.c_str(), length.c_str(),
-               size.c_str(), caption.c_str());
+  const std::string bar = Progress.OnTerminal() ? " " + ProgressBar(percent) : "";
+  const std::string amount = percent < 0 ? "   ?" : Format("%3d%%", percent);
+  Progress.Show(Format("%s%s %s %s / %s, %s  %s", counter.c_str(), bar.c_str(), amount.c_str(), elapsed.c_str(),
+                       length.c_str(), size.c_str(), caption.c_str()));
 }
 
 void TTerminalRunView::EndBar() {
-  if (BarShown) std::fprintf(Out, "\n");
-  BarShown = false;
+  Progress.Break();
   LastTenth = -1;
 }
 

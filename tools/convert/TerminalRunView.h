@@ -10,6 +10,7 @@
 #include "app/core/DesktopActions.h"
 #include "app/core/RunControl.h"
 #include "app/core/UserPrompts.h"
+#include "tools/common/ProgressLine.h"
 
 namespace quib {
 
@@ -48,10 +49,9 @@ private:
   void EndBar();
 
   std::FILE* Out;
-  bool Terminal;
+  TProgressLine Progress;
   bool Answer;
   std::vector<std::string> Sources;  // by row
-  bool BarShown = false;
   int LastTenth = -1;                // plain output: the last tenth of progress printed
   bool Ended = false;
   int ConvertedCount = 0;

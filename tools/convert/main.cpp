@@ -2,7 +2,7 @@
 // windows, using the converter's own settings and format files.
 //
 // Exit codes: 0 every file converted, 1 a file failed (or the run was
-// stopped), 2 usage.
+// stopped, or a choice cannot be used: nothing is converted then), 2 usage.
 
 #include <QGuiApplication>
 
@@ -15,9 +15,12 @@
 #include "app/core/FolderChecks.h"
 #include "app/core/FormatCatalogue.h"
 #include "app/core/GlobalUnit.h"
+#include "app/core/PictureFile.h"
 #include "app/core/RunControl.h"
 #include "app/core/TextLayer.h"
+#include "engine/probe/AVProbe.h"
 #include "engine/runtime/PathUtils.h"
+#include "engine/runtime/TextFormat.h"
 #include "tools/common/InterruptibleRun.h"
 #include "tools/convert/ConvertArguments.h"
 #include "tools/convert/TerminalRunView.h"
@@ -41,6 +44,18 @@ void ListFormats() {
 }
 
 bool IsFormatCode(int code) { return code == kDefaultFormatCode || !CatalogueFormatName(code).empty(); }
+
+// Why a file cannot be converted from the command line's start: the start is
+// at or past its end. Empty when it can, or when its duration is not known.
+std::string StartProblem(const TConvertArguments& arguments, const std::string& file) {
+  if (!arguments.Start) return {};
+  TAVProbe probe;
+  TFileStreamInfo info;
+  if (!probe.LoadFile(file) || !probe.GetFileStreamInfo(info) || info.Duration <= 0) return {};
+  const double seconds = static_cast<double>(info.Duration) / 1000000;
+  if (*arguments.Start < seconds) return {};
+  return Format("--start %g is at or past the end of the file, which lasts %.2f s", *arguments.Start, seconds);
+}
 
 // The command line's trim, crop, colour and watermark choices for every file.
 void ApplyChoices(const TConvertArguments& arguments, TlvFilesRecord& item) {
@@ -93,9 +108,14 @@ int Convert(const TConvertArguments& arguments) {
   }
   const int code = arguments.FormatCode.value_or(settings.FormatCode());
   if (!IsFormatCode(code)) {
+    if (!arguments.FormatCode)
+      return Fail(Format("The stored settings name format code %d, which is unknown; choose one with --format "
+                         "(see --list-formats)", code));
     std::fprintf(stderr, "Unknown format code %d (see --list-formats)\n", code);
     return 2;
   }
+  // A picture that cannot be read would leave every file without its watermark.
+  if (!arguments.ImageWatermark.empty()) LoadBmpPicture(arguments.ImageWatermark);
   if (!arguments.OutputDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(arguments.OutputDir, error);
@@ -112,6 +132,10 @@ int Convert(const TConvertArguments& arguments) {
   std::vector<TTaskRow> rows;
   std::vector<std::string> sources;
   for (TlvFilesRecord& item : items) {
+    if (const std::string problem = StartProblem(arguments, item.SourceFile); !problem.empty()) {
+      view.FileFailed(item.SourceFile, problem);
+      continue;
+    }
     ApplyChoices(arguments, item);
     rows.push_back({&item, true});
     sources.push_back(item.SourceFile);

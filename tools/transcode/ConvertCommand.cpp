@@ -6,7 +6,8 @@
 #include "engine/component/DEVevuzUZU.h"
 #include "engine/runtime/FFmpegLogger.h"
 #include "tools/common/InterruptibleRun.h"
-#include "tools/transcode/ProgressLine.h"
+#include "tools/common/ProgressLine.h"
+#include "tools/transcode/ReportText.h"
 
 namespace quib {
 namespace {
@@ -42,7 +43,9 @@ std::string AddConversion(DEVevuzUZU& converter, const TConvertCommand& command)
 // where it stopped. The exit code: 0 when the input was converted.
 int Convert(DEVevuzUZU& converter, TProgressLine& progress) {
   TOutcome outcome;
-  converter.SetOnProgress([&](TCustomDEVevuzUZU&, TProgressInfo* info) { progress.Show(*info); });
+  converter.SetOnProgress([&](TCustomDEVevuzUZU&, TProgressInfo* info) {
+    progress.Show(ProgressText(*info, progress.OnTerminal()));
+  });
   converter.SetOnTerminate([&](TCustomDEVevuzUZU&, const TTerminateInfo& info) {
     std::lock_guard guard(outcome.Lock);
     if (info.TaskIndex < 0)
@@ -91,18 +94,20 @@ std::optional<TConvertCommand> ParseConvertCommand(const std::vector<std::string
     }
     if (i + 1 >= arguments.size()) return std::nullopt;
     const std::string& value = arguments[++i];
-    if (argument == "-v")
-      command.LogLevel = value;
-    else if (argument == "-I")
+    if (argument == "-v") {
+      command.LogLevel = LogLevelByName(value);
+      if (!command.LogLevel) return std::nullopt;
+    } else if (argument == "-I") {
       pendingInput = value;
-    else if (argument == "-O")
+    } else if (argument == "-O") {
       pendingOutput = value;
-    else if (argument == "-i")
+    } else if (argument == "-i") {
       command.Inputs.push_back({std::exchange(pendingInput, {}), value, false});
-    else if (argument == "-o")
+    } else if (argument == "-o") {
       command.Outputs.push_back({std::exchange(pendingOutput, {}), value, false});
-    else
+    } else {
       return std::nullopt;
+    }
   }
   if (command.Inputs.empty() || command.Outputs.empty() || !pendingInput.empty() || !pendingOutput.empty())
     return std::nullopt;
@@ -110,7 +115,7 @@ std::optional<TConvertCommand> ParseConvertCommand(const std::vector<std::string
 }
 
 int RunConvertCommand(const TConvertCommand& command) {
-  if (!command.LogLevel.empty()) GetLogger().SetLevelByName(command.LogLevel);
+  if (command.LogLevel) GetLogger().SetLogLevel(*command.LogLevel);
   TProgressLine progress(stderr);
   // Log lines and progress reports both arrive on this thread.
   GetLogger().SetOnLog([&](const void*, std::uint32_t, TLogLevel, const std::string& message) {

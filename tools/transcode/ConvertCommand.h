@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/FFmpegLogger.h"
+
 namespace quib {
 
 struct TConvertFile {
@@ -18,7 +20,7 @@ struct TConvertFile {
 };
 
 struct TConvertCommand {
-  std::string LogLevel;
+  std::optional<TLogLevel> LogLevel;  // -v: a level name or a library level number
   bool Preview = false;  // show the picture being encoded
   std::vector<TConvertFile> Inputs;
   std::vector<TConvertFile> Outputs;

@@ -54,6 +54,7 @@ TEST(TranscodeInfo, OtherUsageShowsHowToCallIt) {
       {"-i", "a.avi", "-o", "b.avi", "-O"},
       {"-I", "an", "-o", "b.avi"},
       {"--join", "-i", "a.avi", "-o", "b.avi"},
+      {"-v", "loud", "-i", "a.avi", "-o", "b.avi"},
   };
   for (const auto& arguments : kCases) {
     const TRun run = RunTranscode(arguments);
