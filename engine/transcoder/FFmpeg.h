@@ -82,7 +82,7 @@ struct TOutputFile {
   TOutputFile() = default;
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
-  // Closes the file and deletes it from disk when it stayed empty.
+  // Closes the file it opened and deletes it from disk when it stayed empty.
   ~TOutputFile();
 
   AVFormatContext* Context = nullptr;  // owned

@@ -32,13 +32,15 @@ TOutputStreamSetup::~TOutputStreamSetup() {
 
 TOutputFile::~TOutputFile() {
   if (!Context) return;
-  const bool hasFile = Context->oformat && !(Context->oformat->flags & AVFMT_NOFILE);
-  if (hasFile) CloseUrl(Context->pb);
+  // Only a file this output opened may go: one that failed before opening
+  // leaves whatever is at its path alone.
+  const bool opened = Context->oformat && !(Context->oformat->flags & AVFMT_NOFILE) && Context->pb;
+  if (opened) CloseUrl(Context->pb);
   Streams.clear();
   if (FormatOptions) ff::av_dict_free(&FormatOptions);
   ff::avformat_free_context(Context);
   const std::string name = WideUrlToName(Url);
-  if (hasFile && FileSizeOf(name) == 0) std::remove(name.c_str());
+  if (opened && FileSizeOf(name) == 0) std::remove(name.c_str());
 }
 
 TCustomFFmpeg::TCustomFFmpeg() { ResetOptions(); }

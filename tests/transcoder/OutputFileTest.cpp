@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -158,9 +159,12 @@ TEST_F(OutputFileTest, FailuresGiveMinusOneWithTheirMessage) {
   for (const auto& row : kCases) {
     Job.InitContext();
     Job.ParseOptions(row.Options, true);
+    // An empty file already at the path is the user's: a failed output leaves it.
+    const bool existing = static_cast<bool>(std::ofstream(Out(row.File)));
     EXPECT_EQ(Job.CreateOutputFile(Out(row.File), false), -1) << row.File;
     EXPECT_EQ(Job.LastErrorMessage, row.Message);
     EXPECT_EQ(Job.OutputFileCount(), 0);
+    EXPECT_EQ(FileExists(Out(row.File)), existing) << row.File;
   }
 }
 
