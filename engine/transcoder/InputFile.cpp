@@ -174,14 +174,13 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input) {
     const AVCodecParameters* parameters = stream->codecpar;
     if (parameters->codec_type < AVMEDIA_TYPE_UNKNOWN || parameters->codec_type > AVMEDIA_TYPE_ATTACHMENT)
       throw FFmpegException("invalid codec_type");
-    TInputStreamSetup setup;
-    setup.Decoder = ff::avcodec_alloc_context3(nullptr);
-    if (!setup.Decoder || ff::avcodec_parameters_to_context(setup.Decoder, parameters) < 0)
+    // The file owns the decoder from here on, also when filling it fails.
+    input.Streams.push_back({ff::avcodec_alloc_context3(nullptr), nullptr});
+    AVCodecContext* decoder = input.Streams.back().Decoder;
+    if (!decoder || ff::avcodec_parameters_to_context(decoder, parameters) < 0)
       throw FFmpegException("avcodec_alloc_context failed");
-    setup.Decoder->thread_count = Settings.ThreadCount;
-    setup.Decoder->pkt_timebase = stream->time_base;
-    AVCodecContext* decoder = setup.Decoder;
-    input.Streams.push_back(setup);
+    decoder->thread_count = Settings.ThreadCount;
+    decoder->pkt_timebase = stream->time_base;
 
     switch (parameters->codec_type) {
       case AVMEDIA_TYPE_VIDEO: {
