@@ -152,6 +152,9 @@ TEST_F(OptionsTest, ValuesLandInTheirSettings) {
   ASSERT_TRUE(Job.Settings.InterMatrix);
   EXPECT_EQ((*Job.Settings.InterMatrix)[0], 8);
   EXPECT_EQ((*Job.Settings.InterMatrix)[63], 71);
+  EXPECT_THROW(Job.ParseOption("inter_matrix", "1,2"), FFmpegException);
+  EXPECT_EQ((*Job.Settings.InterMatrix)[0], 8);
+  EXPECT_EQ((*Job.Settings.InterMatrix)[1], 9);
 }
 
 TEST_F(OptionsTest, StreamAndMetaDataMaps) {
