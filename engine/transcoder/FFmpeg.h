@@ -332,6 +332,9 @@ public:
   ~TFFmpeg() override;
 
   // Reads an option list (lines, or "<CRLF>" separators) through ParseOption.
+  // The presets, filters and "new" streams are left to the caller; without
+  // withCodecs so are the codec names and the frame size "s", which the
+  // output side sets per stream.
   void ParseOptions(const std::string& options, bool withCodecs);
 
   // A prober describing an opened input, made on first use; it lets go of
