@@ -24,6 +24,8 @@ TInputFile::~TInputFile() {
 
 TOutputStreamSetup::~TOutputStreamSetup() {
   if (Encoder) {
+    // The header leaves rc_override to the user to free; av_freep nulls it, so
+    // a library that frees it as well finds nothing left to free.
     ff::av_freep(&Encoder->rc_override);
     ff::avcodec_free_context(&Encoder);
   }
