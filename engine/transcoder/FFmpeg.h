@@ -82,7 +82,7 @@ struct TOutputFile {
   TOutputFile() = default;
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
-  // Closes the file and deletes it from disk when it stayed empty.
+  // Closes the file it opened and deletes it from disk when it stayed empty.
   ~TOutputFile();
 
   AVFormatContext* Context = nullptr;  // owned
@@ -287,12 +287,17 @@ private:
   void AddVideoHook(const std::string& value);
 
   // Opening
-  bool FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness, AVCodecID& id);
-  void ReadInputStreams(TInputFile& input);
+  // Decoders chosen by name for video, audio and subtitles; null: none named.
+  using TForcedDecoders = std::array<const AVCodec*, 3>;
+  // The codec named name, checked against type and strictness; null without a
+  // name. False, with LastErrorMessage set, when no usable codec has that name.
+  bool FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness, const AVCodec*& found);
+  void ReadInputStreams(TInputFile& input, const TForcedDecoders& forced);
   void DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
                          bool& subtitle);
   TOutputStreamSetup& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
                                       TBsfChain& chain);
+  const AVCodec* NamedEncoder(std::string& name, AVMediaType type);
   const AVCodec* ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type);
   void SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec);
   void SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec);
@@ -327,6 +332,9 @@ public:
   ~TFFmpeg() override;
 
   // Reads an option list (lines, or "<CRLF>" separators) through ParseOption.
+  // The presets, filters and "new" streams are left to the caller; without
+  // withCodecs so are the codec names and the frame size "s", which the
+  // output side sets per stream.
   void ParseOptions(const std::string& options, bool withCodecs);
 
   // A prober describing an opened input, made on first use; it lets go of

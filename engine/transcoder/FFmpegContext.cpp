@@ -24,6 +24,8 @@ TInputFile::~TInputFile() {
 
 TOutputStreamSetup::~TOutputStreamSetup() {
   if (Encoder) {
+    // The header leaves rc_override to the user to free; av_freep nulls it, so
+    // a library that frees it as well finds nothing left to free.
     ff::av_freep(&Encoder->rc_override);
     ff::avcodec_free_context(&Encoder);
   }
@@ -32,13 +34,15 @@ TOutputStreamSetup::~TOutputStreamSetup() {
 
 TOutputFile::~TOutputFile() {
   if (!Context) return;
-  const bool hasFile = Context->oformat && !(Context->oformat->flags & AVFMT_NOFILE);
-  if (hasFile) CloseUrl(Context->pb);
+  // Only a file this output opened may go: one that failed before opening
+  // leaves whatever is at its path alone.
+  const bool opened = Context->oformat && !(Context->oformat->flags & AVFMT_NOFILE) && Context->pb;
+  if (opened) CloseUrl(Context->pb);
   Streams.clear();
   if (FormatOptions) ff::av_dict_free(&FormatOptions);
   ff::avformat_free_context(Context);
   const std::string name = WideUrlToName(Url);
-  if (hasFile && FileSizeOf(name) == 0) std::remove(name.c_str());
+  if (opened && FileSizeOf(name) == 0) std::remove(name.c_str());
 }
 
 TCustomFFmpeg::TCustomFFmpeg() { ResetOptions(); }

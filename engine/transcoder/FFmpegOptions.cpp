@@ -392,19 +392,18 @@ void TCustomFFmpeg::SetSampleFormat(const std::string& value) {
 }
 
 void TCustomFFmpeg::SetMatrix(const std::string& name, const std::string& value) {
-  std::optional<TQuantMatrix>& matrix = name == "intra_matrix" ? Settings.IntraMatrix : Settings.InterMatrix;
-  matrix.emplace();
-  matrix->fill(0);
+  TQuantMatrix parsed{};
   std::size_t position = 0;
   for (int i = 0; i < 64; ++i) {
     std::size_t at = position;
-    (*matrix)[i] = static_cast<std::uint16_t>(ReadLong(value, at));
+    parsed[i] = static_cast<std::uint16_t>(ReadLong(value, at));
     if (i == 63) break;
     const auto comma = value.find(',', position);
     if (comma == std::string::npos)
       throw FFmpegException(Format("Syntax error in matrix \"%s\" at coeff %d", value.c_str(), i));
     position = comma + 1;
   }
+  (name == "intra_matrix" ? Settings.IntraMatrix : Settings.InterMatrix) = parsed;
 }
 
 void TCustomFFmpeg::AddStreamMap(const std::string& value) {

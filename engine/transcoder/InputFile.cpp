@@ -53,8 +53,8 @@ double RationalValue(AVRational r) { return r.den ? static_cast<double>(r.num) /
 }  // namespace
 
 bool TCustomFFmpeg::FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness,
-                              AVCodecID& id) {
-  id = AV_CODEC_ID_NONE;
+                              const AVCodec*& found) {
+  found = nullptr;
   if (name.empty()) return true;
   const char* kind = encoder ? "encoder" : "decoder";
   const AVCodec* codec = encoder ? ff::avcodec_find_encoder_by_name(name.c_str())
@@ -76,7 +76,7 @@ bool TCustomFFmpeg::FindCodec(const std::string& name, AVMediaType type, bool en
       LastErrorMessage += Format("\r\nOr use the non experimental %s '%s'.", kind, other->name);
     return false;
   }
-  id = codec->id;
+  found = codec;
   return true;
 }
 
@@ -89,28 +89,30 @@ bool TCustomFFmpeg::OpenInputFile(const std::string& fileName) {
   }
   auto input = std::make_unique<TInputFile>();
   input->Url = WideNameToUrl(fileName);
-  const auto fail = [&] {
+  // Every open, whatever its result, consumes the pending decoder names and video channel.
+  const auto finish = [&](bool opened) {
     Settings.VideoCodecName.clear();
     Settings.AudioCodecName.clear();
     Settings.SubtitleCodecName.clear();
     Settings.VideoChannel = 0;
-    return false;
+    return opened;
   };
 
   input->Context = ff::avformat_alloc_context();
   if (!input->Context) throw FFmpegException("avformat_alloc_context failed");
   ApplyLibraryOptions(input->Context, LibraryOptions.FormatContextDefaults(), ofDecoding);
 
-  AVCodecID forced[3];
+  TForcedDecoders forced{};
   const std::string* names[3] = {&Settings.VideoCodecName, &Settings.AudioCodecName, &Settings.SubtitleCodecName};
   const AVMediaType types[3] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE};
   for (int k = 0; k < 3; ++k)
     if (!FindCodec(*names[k], types[k], false, LibraryOptions.CodecDefaults(types[k])->strict_std_compliance,
                    forced[k]))
-      return fail();
-  input->Context->video_codec_id = Settings.PgmyuvCompat ? AV_CODEC_ID_PGMYUV : forced[0];
-  input->Context->audio_codec_id = forced[1];
-  input->Context->subtitle_codec_id = forced[2];
+      return finish(false);
+  const auto idOf = [](const AVCodec* codec) { return codec ? codec->id : AV_CODEC_ID_NONE; };
+  input->Context->video_codec_id = Settings.PgmyuvCompat ? AV_CODEC_ID_PGMYUV : idOf(forced[0]);
+  input->Context->audio_codec_id = idOf(forced[1]);
+  input->Context->subtitle_codec_id = idOf(forced[2]);
   input->Context->flags |= AVFMT_FLAG_NONBLOCK;
 
   AVDictionary* parameters = DemuxerParameters(Settings, LibraryOptions.PrivateFormatOptions());
@@ -118,12 +120,12 @@ bool TCustomFFmpeg::OpenInputFile(const std::string& fileName) {
   ff::av_dict_free(&parameters);
   if (opened < 0) {
     LastErrorMessage = ErrorText(fileName, opened);
-    return fail();
+    return finish(false);
   }
   if (Settings.ProgramId != 0) {
     if (!SelectProgram(input->Context, Settings.ProgramId)) {
       LastErrorMessage = "Specified program id not found";
-      return fail();
+      return finish(false);
     }
     Settings.ProgramId = 0;
   }
@@ -136,7 +138,7 @@ bool TCustomFFmpeg::OpenInputFile(const std::string& fileName) {
   if (found < 0 && Settings.Verbose >= 0) {
     LastErrorMessage = Format("%s: could not find codec parameters", fileName.c_str());
     GetLogger().Log(this, llVerbose, LastErrorMessage);
-    return fail();
+    return finish(false);
   }
 
   std::int64_t timestamp = Settings.StartTime;
@@ -148,7 +150,7 @@ bool TCustomFFmpeg::OpenInputFile(const std::string& fileName) {
     Settings.StartTime = 0;
   }
 
-  ReadInputStreams(*input);
+  ReadInputStreams(*input, forced);
 
   if (input->Context->duration != AV_NOPTS_VALUE && input->Context->duration > TotalDuration)
     TotalDuration = input->Context->duration;
@@ -159,29 +161,24 @@ bool TCustomFFmpeg::OpenInputFile(const std::string& fileName) {
     ff::av_dump_format(input->Context, static_cast<int>(InputFiles.size()), input->Url.c_str(), 0);
 
   InputFiles.push_back(std::move(input));
-  Settings.VideoChannel = 0;
-  Settings.VideoCodecName.clear();
-  Settings.AudioCodecName.clear();
-  Settings.SubtitleCodecName.clear();
-  return true;
+  return finish(true);
 }
 
 // Makes each stream's decoder and takes the frame and audio settings over
 // from the streams, so outputs default to the input's size, rate and channels.
-void TCustomFFmpeg::ReadInputStreams(TInputFile& input) {
+void TCustomFFmpeg::ReadInputStreams(TInputFile& input, const TForcedDecoders& forced) {
   for (unsigned i = 0; i < input.Context->nb_streams; ++i) {
     AVStream* stream = input.Context->streams[i];
     const AVCodecParameters* parameters = stream->codecpar;
     if (parameters->codec_type < AVMEDIA_TYPE_UNKNOWN || parameters->codec_type > AVMEDIA_TYPE_ATTACHMENT)
       throw FFmpegException("invalid codec_type");
-    TInputStreamSetup setup;
-    setup.Decoder = ff::avcodec_alloc_context3(nullptr);
-    if (!setup.Decoder || ff::avcodec_parameters_to_context(setup.Decoder, parameters) < 0)
+    // The file owns the decoder from here on, also when filling it fails.
+    input.Streams.push_back({ff::avcodec_alloc_context3(nullptr), nullptr});
+    AVCodecContext* decoder = input.Streams.back().Decoder;
+    if (!decoder || ff::avcodec_parameters_to_context(decoder, parameters) < 0)
       throw FFmpegException("avcodec_alloc_context failed");
-    setup.Decoder->thread_count = Settings.ThreadCount;
-    setup.Decoder->pkt_timebase = stream->time_base;
-    AVCodecContext* decoder = setup.Decoder;
-    input.Streams.push_back(setup);
+    decoder->thread_count = Settings.ThreadCount;
+    decoder->pkt_timebase = stream->time_base;
 
     switch (parameters->codec_type) {
       case AVMEDIA_TYPE_VIDEO: {
@@ -210,7 +207,7 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input) {
                              i, RationalValue(average), average.num, average.den, RationalValue(real), real.num,
                              real.den);
         Settings.FrameRate = real;
-        input.Streams.back().ForcedDecoder = ff::avcodec_find_decoder_by_name(Settings.VideoCodecName.c_str());
+        input.Streams.back().ForcedDecoder = forced[0];
         if (Settings.VideoDisable)
           stream->discard = AVDISCARD_ALL;
         else if (Settings.VideoDiscard)
@@ -225,11 +222,11 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input) {
         Settings.AudioChannels = decoder->ch_layout.nb_channels;
         Settings.AudioSampleRate = decoder->sample_rate;
         Settings.AudioSampleFmt = decoder->sample_fmt;
-        input.Streams.back().ForcedDecoder = ff::avcodec_find_decoder_by_name(Settings.AudioCodecName.c_str());
+        input.Streams.back().ForcedDecoder = forced[1];
         if (Settings.AudioDisable) stream->discard = AVDISCARD_ALL;
         break;
       case AVMEDIA_TYPE_SUBTITLE:
-        input.Streams.back().ForcedDecoder = ff::avcodec_find_decoder_by_name(Settings.SubtitleCodecName.c_str());
+        input.Streams.back().ForcedDecoder = forced[2];
         if (Settings.SubtitleDisable) stream->discard = AVDISCARD_ALL;
         break;
       default:

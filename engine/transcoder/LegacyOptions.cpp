@@ -54,10 +54,13 @@ const TMovedFlag kMovedFlags2[] = {
 // Bits that no longer exist and have no successor: dropped.
 const char* const kObsoleteFlags[] = {"emu_edge", "extern_huff", "input_preserved", "brdo", "sgop"};
 
-// Option names that were renamed, values unchanged.
+// Option names that were renamed, values unchanged. A plain "b" was the video
+// bit rate; the codec option "b" now serves audio too, so it goes through
+// "vb", which sets "b" on the video defaults only.
 const std::map<std::string, std::string> kRenamedOptions = {
     {"directpred", "direct-pred"},
     {"cqp", "qp"},
+    {"b", "vb"},
 };
 
 // Motion-estimation method names of the older generation, in libx264's terms.

@@ -214,17 +214,23 @@ TOutputStreamSetup& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const AV
   return *output.Streams.back();
 }
 
-// The encoder of a new stream: by its name (then consumed), or the format's default.
-const AVCodec* TCustomFFmpeg::ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type) {
-  if (!name.empty()) {
-    name = TranslateEncoderName(name);
-    AVCodecID id;
-    if (!FindCodec(name, type, true, LibraryOptions.CodecDefaults(type)->strict_std_compliance, id)) {
-      name.clear();
-      throw FFmpegException(LastErrorMessage);
-    }
-    return ff::avcodec_find_encoder_by_name(name.c_str());
+// The encoder a new stream names (an older name becomes this build's
+// successor); null without a name. A name the finder refuses is released and
+// its message raised.
+const AVCodec* TCustomFFmpeg::NamedEncoder(std::string& name, AVMediaType type) {
+  if (name.empty()) return nullptr;
+  name = TranslateEncoderName(name);
+  const AVCodec* codec = nullptr;
+  if (!FindCodec(name, type, true, LibraryOptions.CodecDefaults(type)->strict_std_compliance, codec)) {
+    name.clear();
+    throw FFmpegException(LastErrorMessage);
   }
+  return codec;
+}
+
+// The encoder of a new stream: the named one, or else the format's default.
+const AVCodec* TCustomFFmpeg::ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type) {
+  if (const AVCodec* named = NamedEncoder(name, type)) return named;
   const AVCodecID id = ff::av_guess_codec(output.Context->oformat, nullptr, output.Context->url, nullptr, type);
   return ff::avcodec_find_encoder(id);
 }
@@ -388,14 +394,8 @@ void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* 
 
 void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
   const bool copy = Settings.SubtitleStreamCopy != 0;
-  const AVCodec* codec = nullptr;
-  if (!copy && !Settings.SubtitleCodecName.empty()) {
-    AVCodecID id;
-    if (!FindCodec(Settings.SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true,
-                   LibraryOptions.CodecDefaults(AVMEDIA_TYPE_SUBTITLE)->strict_std_compliance, id))
-      throw FFmpegException(LastErrorMessage);
-    codec = ff::avcodec_find_encoder_by_name(Settings.SubtitleCodecName.c_str());
-  }
+  // Subtitles take no default encoder of the format: without a name, none.
+  const AVCodec* codec = copy ? nullptr : NamedEncoder(Settings.SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE);
   TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_SUBTITLE, Settings.SubtitleBsfChain);
   stream.Codec = codec;
   stream.Encoder->time_base = AVRational{1, AV_TIME_BASE};  // subtitle times are kept in µs

@@ -102,18 +102,21 @@ TGenerator AudioGenerator(const TClipSpec& spec, AVFormatContext* output) {
 void FillPicture(TGenerator& g) {
   AVCodecContext* c = g.Encoder.get();
   const int frame = static_cast<int>(g.Next);
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(c->width) * c->height * 3);
+  // The scaler reads its source in wide blocks: rows aligned, and room to
+  // read past the last one.
+  const int stride = FFALIGN(c->width * 3, 64);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(stride) * c->height + AV_INPUT_BUFFER_PADDING_SIZE);
   for (int y = 0; y < c->height; ++y)
     for (int x = 0; x < c->width; ++x) {
       const TRgb p = TestPixel(x, y, frame, c->width, c->height);
-      std::uint8_t* at = &rgb[(static_cast<std::size_t>(y) * c->width + x) * 3];
+      std::uint8_t* at = &rgb[static_cast<std::size_t>(y) * stride + x * 3];
       at[0] = p.R, at[1] = p.G, at[2] = p.B;
     }
   g.Scaler.reset(ff::sws_getCachedContext(g.Scaler.release(), c->width, c->height, AV_PIX_FMT_RGB24, c->width,
                                           c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!g.Scaler) throw std::runtime_error("No scaler to the encoder's pixel format");
   const std::uint8_t* planes[1] = {rgb.data()};
-  const int strides[1] = {c->width * 3};
+  const int strides[1] = {stride};
   Check(ff::av_frame_make_writable(g.Frame.get()), "make a picture writable");
   ff::sws_scale(g.Scaler.get(), planes, strides, 0, c->height, g.Frame->data, g.Frame->linesize);
   g.Frame->pts = g.Next++;

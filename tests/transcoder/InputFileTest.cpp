@@ -43,6 +43,21 @@ TEST_F(InputFileTest, StreamsSetTheFrameAndAudioSettings) {
   EXPECT_EQ(Job.InputFiles[0]->Streams.size(), 2u);
 }
 
+TEST_F(InputFileTest, NamedDecodersAreForcedOnTheirStreams) {
+  Job.ParseOptions("vcodec=mpeg4<CRLF>acodec=pcm_s16le", true);
+  ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(1), "avi"))) << Job.LastErrorMessage;
+  const TInputFile& input = *Job.InputFiles[0];
+  ASSERT_EQ(input.Streams.size(), 2u);
+  ASSERT_NE(input.Streams[0].ForcedDecoder, nullptr);
+  ASSERT_NE(input.Streams[1].ForcedDecoder, nullptr);
+  EXPECT_STREQ(input.Streams[0].ForcedDecoder->name, "mpeg4");
+  EXPECT_STREQ(input.Streams[1].ForcedDecoder->name, "pcm_s16le");
+  EXPECT_EQ(input.Context->video_codec_id, AV_CODEC_ID_MPEG4);
+  EXPECT_EQ(input.Context->subtitle_codec_id, AV_CODEC_ID_NONE);
+  EXPECT_TRUE(Job.Settings.VideoCodecName.empty());
+  EXPECT_TRUE(Job.Settings.AudioCodecName.empty());
+}
+
 TEST_F(InputFileTest, ProbesDescribeInputsAndLetGoBeforeTheyClose) {
   EXPECT_EQ(Job.InputProbe(0), nullptr);
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(1), "avi")));

@@ -8,6 +8,7 @@
 #include "engine/transcoder/OptionList.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaFactory.h"
+#include "tests/transcoder/JobDefaults.h"
 
 namespace quib {
 namespace {
@@ -24,12 +25,6 @@ protected:
       return e.what();
     }
     return "";
-  }
-
-  std::int64_t VideoDefault(const char* name) {
-    std::int64_t value = 0;
-    ff::av_opt_get_int(Job.LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO), name, 0, &value);
-    return value;
   }
 
   TFFmpeg Job;
@@ -97,10 +92,10 @@ TEST_F(OptionsTest, OptionListsSplitLinesAndCrlfAndRouteCodecs) {
                 {"vcodec", "mpeg4"}, {"b", "800000"}, {"an", ""}, {"x", "a=b"}}));
   Job.ParseOptions("vcodec=mpeg4\nb=800000", false);
   EXPECT_EQ(Job.Settings.VideoCodecName, "");
-  EXPECT_EQ(VideoDefault("b"), 800000);
+  EXPECT_EQ(test::VideoDefault(Job, "b"), 800000);
   Job.ParseOptions("vcodec=mpeg4<CRLF>b=900000<CRLF>vf=scale=2:2<CRLF>vpre=hq", true);
   EXPECT_EQ(Job.Settings.VideoCodecName, "mpeg4");
-  EXPECT_EQ(VideoDefault("b"), 900000);
+  EXPECT_EQ(test::VideoDefault(Job, "b"), 900000);
   EXPECT_EQ(Job.Settings.VideoFilters, "");
 }
 
@@ -152,6 +147,9 @@ TEST_F(OptionsTest, ValuesLandInTheirSettings) {
   ASSERT_TRUE(Job.Settings.InterMatrix);
   EXPECT_EQ((*Job.Settings.InterMatrix)[0], 8);
   EXPECT_EQ((*Job.Settings.InterMatrix)[63], 71);
+  EXPECT_THROW(Job.ParseOption("inter_matrix", "1,2"), FFmpegException);
+  EXPECT_EQ((*Job.Settings.InterMatrix)[0], 8);
+  EXPECT_EQ((*Job.Settings.InterMatrix)[1], 9);
 }
 
 TEST_F(OptionsTest, StreamAndMetaDataMaps) {
@@ -172,7 +170,7 @@ TEST_F(OptionsTest, StreamAndMetaDataMaps) {
 TEST_F(OptionsTest, BitRatesGoToTheLibraryDefaultsAndWarnWhenTooLow) {
   test::TLogCapture log;
   Job.ParseOption("b", "500");
-  EXPECT_EQ(VideoDefault("b"), 500);
+  EXPECT_EQ(test::VideoDefault(Job, "b"), 500);
   EXPECT_TRUE(log.Contains("WARNING: The bitrate parameter is set too low"));
   log.Clear();
   Job.ParseOption("ab", "64000");
@@ -181,7 +179,7 @@ TEST_F(OptionsTest, BitRatesGoToTheLibraryDefaultsAndWarnWhenTooLow) {
   EXPECT_EQ(audio, 64000);
   EXPECT_FALSE(log.Contains("WARNING"));
   Job.ParseOption("vb", "700000");
-  EXPECT_EQ(VideoDefault("b"), 700000);
+  EXPECT_EQ(test::VideoDefault(Job, "b"), 700000);
 }
 
 TEST_F(OptionsTest, UnknownNamesAreIgnoredAndBadLibraryValuesLogged) {
@@ -201,21 +199,15 @@ TEST_F(OptionsTest, OlderOptionNamesAndValuesAreTranslated) {
   Job.ParseOption("partitions", "+parti8x8-parti4x4+partp8x8");
   Job.ParseOption("cqp", "0");
   Job.ParseOption("flags", "+loop+trell");
-  EXPECT_EQ(VideoDefault("trellis"), 1);
-  EXPECT_TRUE(VideoDefault("flags2") & AV_CODEC_FLAG2_LOCAL_HEADER);
-  EXPECT_TRUE(VideoDefault("flags") & AV_CODEC_FLAG_LOOP_FILTER);
-  AVDictionary* options = Job.LibraryOptions.PrivateCodecOptions(AVMEDIA_TYPE_VIDEO);
-  const auto value = [&](const char* key) {
-    const AVDictionaryEntry* entry = ff::av_dict_get(options, key, nullptr, 0);
-    return entry ? std::string(entry->value) : std::string("<none>");
-  };
-  EXPECT_EQ(value("mixed-refs"), "1");
-  EXPECT_EQ(value("weightb"), "0");
-  EXPECT_EQ(value("8x8dct"), "1");
-  EXPECT_EQ(value("mbtree"), "0");
-  EXPECT_EQ(value("partitions"), "i8x8,p8x8");
-  EXPECT_EQ(value("qp"), "0");
-  ff::av_dict_free(&options);
+  EXPECT_EQ(test::VideoDefault(Job, "trellis"), 1);
+  EXPECT_TRUE(test::VideoDefault(Job, "flags2") & AV_CODEC_FLAG2_LOCAL_HEADER);
+  EXPECT_TRUE(test::VideoDefault(Job, "flags") & AV_CODEC_FLAG_LOOP_FILTER);
+  EXPECT_EQ(test::PrivateVideoOption(Job, "mixed-refs"), "1");
+  EXPECT_EQ(test::PrivateVideoOption(Job, "weightb"), "0");
+  EXPECT_EQ(test::PrivateVideoOption(Job, "8x8dct"), "1");
+  EXPECT_EQ(test::PrivateVideoOption(Job, "mbtree"), "0");
+  EXPECT_EQ(test::PrivateVideoOption(Job, "partitions"), "i8x8,p8x8");
+  EXPECT_EQ(test::PrivateVideoOption(Job, "qp"), "0");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,25 @@ TEST_F(OutputFileTest, VideoStreamTakesTheJobSettings) {
   EXPECT_TRUE(Job.Settings.VideoLanguage.empty());
 }
 
+TEST_F(OutputFileTest, PlainBitRateIsTheVideoRateOnly) {
+  const struct {
+    std::string Options;
+    std::int64_t Video, Audio;
+  } kCases[] = {
+      {"ab=96000<CRLF>b=800000", 800000, 96000},
+      {"vb=700000<CRLF>ab=64000", 700000, 64000},
+  };
+  for (const auto& row : kCases) {
+    Job.InitContext();
+    ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(true, true), "avi")));
+    Job.ParseOptions("vcodec=mpeg4<CRLF>acodec=mp2<CRLF>" + row.Options, true);
+    ASSERT_EQ(Job.CreateOutputFile(Out("rates.mkv"), false), 1) << Job.LastErrorMessage;
+    ASSERT_EQ(StreamTypes(), (std::vector<AVMediaType>{AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}));
+    EXPECT_EQ(Job.OutputFiles[0]->Streams[0]->Encoder->bit_rate, row.Video) << row.Options;
+    EXPECT_EQ(Job.OutputFiles[0]->Streams[1]->Encoder->bit_rate, row.Audio) << row.Options;
+  }
+}
+
 TEST_F(OutputFileTest, EncodersGetARateAndPixelFormatTheyTake) {
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(true, false), "avi")));
   Job.ParseOptions("vcodec=mpeg1video<CRLF>r=15", true);
@@ -139,9 +159,12 @@ TEST_F(OutputFileTest, FailuresGiveMinusOneWithTheirMessage) {
   for (const auto& row : kCases) {
     Job.InitContext();
     Job.ParseOptions(row.Options, true);
+    // An empty file already at the path is the user's: a failed output leaves it.
+    const bool existing = static_cast<bool>(std::ofstream(Out(row.File)));
     EXPECT_EQ(Job.CreateOutputFile(Out(row.File), false), -1) << row.File;
     EXPECT_EQ(Job.LastErrorMessage, row.Message);
     EXPECT_EQ(Job.OutputFileCount(), 0);
+    EXPECT_EQ(FileExists(Out(row.File)), existing) << row.File;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/LibraryHandles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaFactory.h"
+#include "tests/transcoder/JobDefaults.h"
 
 namespace quib {
 namespace {
@@ -19,20 +20,6 @@ namespace {
 class TargetsPresetsTest : public testing::Test {
 protected:
   void SetUp() override { Job.InitContext(); }
-
-  std::int64_t VideoDefault(const char* name) {
-    std::int64_t value = 0;
-    ff::av_opt_get_int(Job.LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO), name, 0, &value);
-    return value;
-  }
-
-  std::string PrivateVideoOption(const char* name) {
-    AVDictionary* options = Job.LibraryOptions.PrivateCodecOptions(AVMEDIA_TYPE_VIDEO);
-    const AVDictionaryEntry* entry = ff::av_dict_get(options, name, nullptr, 0);
-    const std::string value = entry ? entry->value : "<none>";
-    ff::av_dict_free(&options);
-    return value;
-  }
 
   TFFmpeg Job;
 };
@@ -48,8 +35,8 @@ TEST_F(TargetsPresetsTest, VcdDetectsPalFromTheInput) {
   EXPECT_EQ(Job.Settings.FrameWidth, 352);
   EXPECT_EQ(Job.Settings.FrameHeight, 288);
   EXPECT_EQ(Job.Settings.FrameRate.num, 25);
-  EXPECT_EQ(VideoDefault("g"), 15);
-  EXPECT_EQ(VideoDefault("b"), 1150000);
+  EXPECT_EQ(test::VideoDefault(Job, "g"), 15);
+  EXPECT_EQ(test::VideoDefault(Job, "b"), 1150000);
   EXPECT_EQ(Job.Settings.VideoCodecName, "mpeg1video");
   EXPECT_EQ(Job.Settings.AudioCodecName, "mp2");
   EXPECT_EQ(Job.Settings.FormatName, "vcd");
@@ -85,13 +72,13 @@ TEST_F(TargetsPresetsTest, ExplicitNormsSkipDetectionAndAspectIsAssumedOnlyWhenU
 TEST_F(TargetsPresetsTest, PresetsAreFoundByNameCodecPrefixOrFile) {
   Job.ParseOption("vcodec", "libx264");
   Job.ParseOption("vpre", "hq");
-  EXPECT_EQ(VideoDefault("subq"), 8);
-  EXPECT_EQ(VideoDefault("refs"), 4);
-  EXPECT_EQ(PrivateVideoOption("me_method"), "umh");
+  EXPECT_EQ(test::VideoDefault(Job, "subq"), 8);
+  EXPECT_EQ(test::VideoDefault(Job, "refs"), 4);
+  EXPECT_EQ(test::PrivateVideoOption(Job, "me_method"), "umh");
 
   Job.InitContext();
   Job.ParseOption("vpre", "LIBX264-MAIN");
-  EXPECT_EQ(PrivateVideoOption("8x8dct"), "0");
+  EXPECT_EQ(test::PrivateVideoOption(Job, "8x8dct"), "0");
 
   const std::string file = test::TempDir() + "copy.ffpreset";
   std::ofstream(file) << "\n  g = 12  \r\nVCODEC=copy\n\n";
