@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/ConversionOptions.h"
+#include "app/core/ZoomModes.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 namespace quib {
@@ -86,7 +87,7 @@ const TCase kCases[] = {
      "ARate=44100 ABitrate=128000"},
     {"centre pads before it scales", "Format=mp4\n",
      "paraVideoEncoder=mpeg4\nparaVideoSize=320x240\nparaAudioEncoder=mp2\n", "center", 0, 0, 0, 0, kWide, true,
-     "VCodec=mpeg4 VBitrate=512000 Rate=29.97 Aspect=320:240 Crop=0,0,0,0 Filters=pad=320:240:0:30:black,scale=320:240 "
+     "VCodec=mpeg4 VBitrate=512000 Rate=29.97 Aspect=320:240 Crop=0,0,0,0 Filters=pad=640:480:0:60:black,scale=320:240 "
      "ACodec=mp2 Channels=2 ARate=44100 ABitrate=128000"},
     {"h263 snaps up", "Format=3gp\n", "paraVideoEncoder=h263\nparaVideoSize=320x240\nparaAudioEncoder=aac\n", "full", 0,
      0, 0, 0, kVga, true,
@@ -160,6 +161,29 @@ TEST(ConversionOptions, BuildsTheTaskRecordsOfAFormat) {
     prompts.Answer = row.Answer;
     BuildConversionOptions(7, item, row.Source, settings, prompts, output, input);
     EXPECT_EQ(Written(output, input), row.Expected);
+  }
+}
+
+TEST(ConversionOptions, CentreBarsAreCountedInSourcePixels) {
+  const struct {
+    int Width, Height, SourceWidth, SourceHeight;
+    const char* Chain;
+    const char* FrameSize;  // empty: left to the chain
+  } kCentres[] = {
+      {320, 240, 640, 360, "pad=640:480:0:60:black,scale=320:240", ""},    // wider, scaled down
+      {720, 576, 640, 360, "pad=640:512:0:76:black,scale=720:576", ""},    // wider, scaled up
+      {320, 180, 640, 480, "pad=852:480:106:0:black,scale=320:180", ""},   // taller
+      {1280, 723, 640, 361, "pad=640:362:0:0:black,scale=1280:723", ""},   // never below an odd height
+      {320, 240, 640, 480, "pad=640:480:0:0:black,scale=320:240", ""},     // same proportions
+      {640, 480, 640, 480, "pad=640:480:0:0:black", "640x480"},            // same size
+  };
+  for (const auto& row : kCentres) {
+    TOutputOptions output;
+    const std::string chain = ApplyZoomMode(
+        "center", {row.Width, row.Height, row.SourceWidth, row.SourceHeight, 0, 0, 0, 0}, output);
+    EXPECT_EQ(chain, row.Chain);
+    EXPECT_EQ(output.FrameSize, row.FrameSize) << row.Chain;
+    EXPECT_EQ(output.AspectRatio, std::to_string(row.Width) + ":" + std::to_string(row.Height)) << row.Chain;
   }
 }
 
