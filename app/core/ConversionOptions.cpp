@@ -7,21 +7,12 @@
 #include <set>
 
 #include "app/core/ZoomModes.h"
+#include "engine/runtime/TextFormat.h"
 
 namespace quib {
 namespace {
 
 constexpr char kAsSource[] = "as source";
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-std::string TrimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The whole text as a signed decimal integer.
 bool IsNumber(const std::string& text, long long& value) {
@@ -207,7 +198,7 @@ void SetAudioOfVideo(int code, const TSourceFacts& source, const TSettingsStore&
   std::string encoder = settings.AudioEncoder(code, false);
   if (encoder == "libamr_nb") encoder = "libopencore_amrnb";
   output.AudioCodec = encoder;
-  if (TrimBlanks(encoder).empty()) output.DisableAudio = true;
+  if (Trim(encoder).empty()) output.DisableAudio = true;
   const std::string channels = settings.Channel(code);
   long long count = 0;
   if (channels != kAsSource && IsNumber(channels, count)) output.AudioChannels = Integer(count);
@@ -236,7 +227,7 @@ void BuildConversionOptions(int formatCode, const TlvFilesRecord& item, const TS
                             TInputOptions& input) {
   const std::string keyword = Lower(settings.FormatKeyword(formatCode));
   ApplyDiscTarget(keyword, settings.VideoSize(formatCode), output);
-  if (TrimBlanks(settings.VideoEncoder(formatCode)).empty()) {
+  if (Trim(settings.VideoEncoder(formatCode)).empty()) {
     BuildAudioOnly(formatCode, keyword, source, settings, output, input);
     return;
   }
