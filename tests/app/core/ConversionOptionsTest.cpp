@@ -164,6 +164,49 @@ TEST(ConversionOptions, BuildsTheTaskRecordsOfAFormat) {
   }
 }
 
+TEST(ConversionOptions, RatesBeyondRangeAreHeldOrRefused) {
+  constexpr int kMost = 2147483647, kUnset = -1;
+  const struct {
+    const char* Settings;
+    const char* Format;  // the format file's defaults
+    int VideoBitrate;
+    const char* FrameRate;
+    int AudioBitrate;
+  } kRates[] = {
+      {"paraVideoBitRate=99999999999999999\nparaFrameRate=1e400\nparaAudioBitRate=1e300\n", "", kMost, "", kMost},
+      {"paraFrameRate=inf\nparaAudioBitRate=nan\n", "", 512000, "", 128000},
+      {"paraVideoBitRate=as source\nparaAudioBitRate=as source\n",
+       "VideoBitRate=1,2,3\nparaVideoBitRate=-1e300\nparaAudioBitRate=1e300\n", kUnset, "29.97", kMost},
+  };
+  for (const auto& row : kRates) {
+    SCOPED_TRACE(row.Settings);
+    const std::string folder = test::FreshFolder();
+    test::WriteText(folder + "formats.ini", std::string("[formatInfo7]\nFormat=mp4\n") + row.Format);
+    test::WriteText(folder + "settings.ini",
+                    std::string("[formatInfo7]\nparaVideoEncoder=mpeg4\nparaVideoSize=as source\n") + row.Settings);
+    const TSettingsStore settings(folder + "settings.ini", folder + "formats.ini");
+    test::TFakePrompts prompts;
+    TOutputOptions output;
+    TInputOptions input;
+    BuildConversionOptions(7, TlvFilesRecord{}, kVga, settings, prompts, output, input);
+    EXPECT_EQ(output.VideoBitrate, row.VideoBitrate);
+    EXPECT_EQ(output.FrameRate, row.FrameRate);
+    EXPECT_EQ(output.AudioBitrate, row.AudioBitrate);
+  }
+  const std::string folder = test::FreshFolder();
+  test::WriteText(folder + "formats.ini", "[formatInfo7]\nFormat=mp4\nparaSampleRate=1e400\n");
+  test::WriteText(folder + "settings.ini", "[formatInfo7]\nparaSampleRate=as source\n");
+  test::TFakePrompts prompts;
+  TOutputOptions output;
+  TInputOptions input;
+  EXPECT_EQ(test::FailureOf([&] {
+              BuildConversionOptions(7, TlvFilesRecord{}, kVga,
+                                     TSettingsStore(folder + "settings.ini", folder + "formats.ini"), prompts, output,
+                                     input);
+            }),
+            "'1e400' is not a valid integer value");
+}
+
 TEST(ConversionOptions, CentreBarsAreCountedInSourcePixels) {
   const struct {
     int Width, Height, SourceWidth, SourceHeight;
