@@ -14,8 +14,10 @@ const TCatalogueGroup* GroupNumbered(int number) {
 
 std::vector<TFormatListEntry> FormatEntries(const TCatalogueGroup& group) {
   std::vector<TFormatListEntry> entries;
-  for (std::size_t position = 0; position < group.Names.size(); ++position)
-    entries.push_back({group.Names[position], {true, false, false, FormatCodeOf(group.Number, static_cast<int>(position))}});
+  for (std::size_t position = 0; position < group.Names.size(); ++position) {
+    const int code = FormatCodeOf(group.Number, static_cast<int>(position));
+    entries.push_back({group.Names[position], {true, false, false, code}});
+  }
   return entries;
 }
 

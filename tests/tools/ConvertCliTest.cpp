@@ -105,8 +105,8 @@ TEST_F(ConvertCli, StoredSettingsShapeTheVideo) {
     Choose(xvid, clVideoSize, row.Size);
     Settings().SetZoom(xvid, row.Zoom);
     const std::string out = Folder + "out" + std::to_string(n++);
-    const test::TProgramRun run =
-        Convert({"--format", "107", "--output-dir", out, test::Fixture(Clip(row.SourceWidth, row.SourceHeight), "avi")});
+    const std::string source = test::Fixture(Clip(row.SourceWidth, row.SourceHeight), "avi");
+    const test::TProgramRun run = Convert({"--format", "107", "--output-dir", out, source});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::vector<std::string> outputs = OutputFiles(out);
     ASSERT_EQ(outputs.size(), 1u);
