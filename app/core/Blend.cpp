@@ -8,6 +8,19 @@
 namespace quib {
 namespace {
 
+// The part of a SourceWidth x SourceHeight picture placed at (x, y) that
+// falls inside the destination; empty when Rows or Columns is not positive.
+struct TBlendSpan {
+  int Rows = 0;
+  int Columns = 0;
+  int SourceX = 0;
+  int SourceY = 0;
+  int DestX = 0;
+  int DestY = 0;
+
+  bool Empty() const { return Rows <= 0 || Columns <= 0; }
+};
+
 // One axis: how many lines or columns overlap, and where they start on each
 // side. Worked in 64 bits so that far-away offsets cannot overflow.
 void ClipAxis(int destSize, int sourceSize, int offset, int& count, int& sourceStart, int& destStart) {
@@ -35,8 +48,6 @@ void BlendRow(std::uint8_t* __restrict dest, const std::uint8_t* __restrict sour
   for (int i = 0; i < bytes; ++i) dest[i] = static_cast<std::uint8_t>((dest[i] * keep + source[i] * alpha) >> 8);
 }
 
-}  // namespace
-
 TBlendSpan BlendSpan(int destWidth, int destHeight, int sourceWidth, int sourceHeight, int x, int y) {
   TBlendSpan span;
   ClipAxis(destHeight, sourceHeight, y, span.Rows, span.SourceY, span.DestY);
@@ -45,6 +56,8 @@ TBlendSpan BlendSpan(int destWidth, int destHeight, int sourceWidth, int sourceH
 }
 
 int BlendAlpha(int alpha) { return std::clamp(alpha, 0, 255); }
+
+}  // namespace
 
 void Blend(TBgrView dest, TConstBgrView source, int x, int y, int alpha) {
   const TBlendSpan span = BlendSpan(dest.Width, dest.Height, source.Width, source.Height, x, y);

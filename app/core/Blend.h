@@ -9,24 +9,7 @@
 
 namespace quib {
 
-// The part of a SourceWidth x SourceHeight picture placed at (x, y) that
-// falls inside the destination; empty when Rows or Columns is not positive.
-struct TBlendSpan {
-  int Rows = 0;
-  int Columns = 0;
-  int SourceX = 0;
-  int SourceY = 0;
-  int DestX = 0;
-  int DestY = 0;
-
-  bool Empty() const { return Rows <= 0 || Columns <= 0; }
-};
-
-TBlendSpan BlendSpan(int destWidth, int destHeight, int sourceWidth, int sourceHeight, int x, int y);
-
 // Opacities outside 0..255 are taken into that range.
-int BlendAlpha(int alpha);
-
 void Blend(TBgrView dest, TConstBgrView source, int x, int y, int alpha);
 
 // Blends a layer of Format_ARGB32_Premultiplied that is first laid over the

@@ -1,16 +1,11 @@
 #include "app/core/ChoiceValues.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
+
+#include "engine/runtime/TextFormat.h"
 
 namespace quib {
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 const std::map<std::string, std::string> kVideoEncoders = {
     {"mpeg-4", "mpeg4"},       {"3gp", "3gp"},           {"3g2", "3g2"},         {"xvid", "libxvid"},

@@ -7,21 +7,12 @@
 #include <set>
 
 #include "app/core/ZoomModes.h"
+#include "engine/runtime/TextFormat.h"
 
 namespace quib {
 namespace {
 
 constexpr char kAsSource[] = "as source";
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-std::string TrimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The whole text as a signed decimal integer.
 bool IsNumber(const std::string& text, long long& value) {
@@ -32,12 +23,13 @@ bool IsNumber(const std::string& text, long long& value) {
   return *end == '\0' && errno == 0 && !std::isspace(static_cast<unsigned char>(text[0]));
 }
 
-// The whole text as a floating-point number.
+// The whole text as a finite floating-point number ("inf", "nan" and values
+// beyond the range of double are none).
 bool IsDecimal(const std::string& text, double& value) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return *end == '\0';
+  return *end == '\0' && std::isfinite(value);
 }
 
 long long Number(const std::string& text) {
@@ -46,7 +38,11 @@ long long Number(const std::string& text) {
   return value;
 }
 
-int Integer(long long value) { return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX)); }
+// Trunc of the value, held within the range of the int fields it goes to
+// (every value such a field can hold is exact as a double).
+int Integer(double value) {
+  return static_cast<int>(std::trunc(std::clamp(value, double{INT32_MIN}, double{INT32_MAX})));
+}
 
 bool IsOneOf(const std::string& value, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
@@ -73,13 +69,13 @@ void ApplyDiscTarget(const std::string& keyword, const std::string& videoSize, T
 
 // "as source", or a value that is no number, keeps the source's value when
 // the format's list allows it, else takes the format's default.
-std::optional<long long> Resolved(const std::string& listText, double sourceValue, std::int64_t sourceExact,
-                                  const std::string& formatDefault, double defaultScale) {
-  if (InChoiceRange(listText, sourceValue)) return sourceExact;
+std::optional<int> Resolved(const std::string& listText, double sourceValue, std::int64_t sourceExact,
+                           const std::string& formatDefault, double defaultScale) {
+  if (InChoiceRange(listText, sourceValue)) return Integer(static_cast<double>(sourceExact));
   if (Lower(formatDefault) == kAsSource) return std::nullopt;
   double value = 0;
   if (!IsDecimal(formatDefault, value)) throw EConvertError("'" + formatDefault + "' is not a valid integer value");
-  const long long scaled = static_cast<long long>(std::trunc(value * defaultScale));
+  const int scaled = Integer(value * defaultScale);
   if (scaled <= 0) return std::nullopt;
   return scaled;
 }
@@ -93,20 +89,19 @@ void SetSampleRate(int code, const TSourceFacts& source, const TSettingsStore& s
   }
   if (const auto resolved = Resolved(settings.ChoiceListText(code, clSampleRate), source.SampleRate, source.SampleRate,
                                      settings.DefaultSampleRate(code), 1))
-    output.AudioSampleRate = Integer(*resolved);
+    output.AudioSampleRate = *resolved;
 }
 
 void SetAudioBitRate(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
   const std::string rate = settings.AudioBitRate(code);
   double value = 0;
   if (rate != kAsSource && IsDecimal(rate, value)) {
-    const double bits = value * 1000;
-    if (bits > 0) output.AudioBitrate = Integer(static_cast<long long>(std::trunc(bits)));
+    if (value > 0) output.AudioBitrate = Integer(value * 1000);
     return;
   }
   if (const auto resolved = Resolved(settings.ChoiceListText(code, clAudioBitRate), source.AudioBitRate / 1000.0,
                                      source.AudioBitRate, settings.DefaultAudioBitRate(code), 1000))
-    output.AudioBitrate = Integer(*resolved);
+    output.AudioBitrate = *resolved;
 }
 
 void SetVolume(int code, const TSettingsStore& settings, TOutputOptions& output) {
@@ -154,10 +149,10 @@ void SetVideoEncoding(int code, const std::string& keyword, const TSourceFacts& 
   const std::string bitRate = settings.VideoBitRate(code);
   long long value = 0;
   if (bitRate != kAsSource && IsNumber(bitRate, value)) {
-    if (value > 0) output.VideoBitrate = Integer(value * 1000);
+    if (value > 0) output.VideoBitrate = Integer(static_cast<double>(value) * 1000);
   } else if (const auto resolved = Resolved(settings.ChoiceListText(code, clVideoBitRate), source.VideoBitRate / 1000.0,
                                             source.VideoBitRate, settings.DefaultVideoBitRate(code), 1000)) {
-    output.VideoBitrate = Integer(*resolved);
+    output.VideoBitrate = *resolved;
   }
   const std::string frameRate = settings.FrameRate(code);
   double rate = 0;
@@ -207,7 +202,7 @@ void SetAudioOfVideo(int code, const TSourceFacts& source, const TSettingsStore&
   std::string encoder = settings.AudioEncoder(code, false);
   if (encoder == "libamr_nb") encoder = "libopencore_amrnb";
   output.AudioCodec = encoder;
-  if (TrimBlanks(encoder).empty()) output.DisableAudio = true;
+  if (Trim(encoder).empty()) output.DisableAudio = true;
   const std::string channels = settings.Channel(code);
   long long count = 0;
   if (channels != kAsSource && IsNumber(channels, count)) output.AudioChannels = Integer(count);
@@ -236,7 +231,7 @@ void BuildConversionOptions(int formatCode, const TlvFilesRecord& item, const TS
                             TInputOptions& input) {
   const std::string keyword = Lower(settings.FormatKeyword(formatCode));
   ApplyDiscTarget(keyword, settings.VideoSize(formatCode), output);
-  if (TrimBlanks(settings.VideoEncoder(formatCode)).empty()) {
+  if (Trim(settings.VideoEncoder(formatCode)).empty()) {
     BuildAudioOnly(formatCode, keyword, source, settings, output, input);
     return;
   }

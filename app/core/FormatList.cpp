@@ -1,6 +1,7 @@
 #include "app/core/FormatList.h"
 
 #include "app/core/FormatCatalogue.h"
+#include "engine/runtime/TextFormat.h"
 
 namespace quib {
 namespace {
@@ -13,16 +14,11 @@ const TCatalogueGroup* GroupNumbered(int number) {
 
 std::vector<TFormatListEntry> FormatEntries(const TCatalogueGroup& group) {
   std::vector<TFormatListEntry> entries;
-  for (std::size_t position = 0; position < group.Names.size(); ++position)
-    if (!group.Names[position].empty())
-      entries.push_back({group.Names[position], {true, false, false, FormatCodeOf(group.Number, static_cast<int>(position))}});
+  for (std::size_t position = 0; position < group.Names.size(); ++position) {
+    const int code = FormatCodeOf(group.Number, static_cast<int>(position));
+    entries.push_back({group.Names[position], {true, false, false, code}});
+  }
   return entries;
-}
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ void TFormatList::SaveState(const TSettingsStore& settings) const {
 }
 
 int TFormatList::IndexOfText(const std::string& name) const {
-  const std::string wanted = Trimmed(name);
+  const std::string wanted = Trim(name);
   for (std::size_t i = 0; i < Items.size(); ++i)
     if (Items[i].Text == wanted) return static_cast<int>(i);
   return -1;

@@ -9,9 +9,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <mutex>
-#include <sstream>
 #include <string_view>
 
 #include "engine/runtime/TextFormat.h"
@@ -97,13 +96,37 @@ TLocation Locate(const std::string& text, std::string_view section, std::string_
   return at;
 }
 
-// The file's text; empty when it does not exist or cannot be read.
+// Appends the file's text; 0, or the errno of the failure (ENOENT: no such file).
+int ReadFile(const std::string& fileName, std::string& text) {
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int failure = 0;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0) break;
+    else if (errno != EINTR) {
+      failure = errno;
+      break;
+    }
+  }
+  close(fd);
+  return failure;
+}
+
+// The file's text for a reader; empty when it does not exist or cannot be read.
 std::string ReadText(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) return {};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string text;
+  return ReadFile(fileName, text) == 0 ? text : std::string();
+}
+
+// The file a write changes: the target of a symbolic link rather than the link.
+std::string WriteTarget(const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(fileName, error);
+  if (error) throw EIniFileError(Format("Cannot write %s: %s.", fileName.c_str(), error.message().c_str()));
+  return target.string();
 }
 
 std::string LineBreakOf(const std::string& text) {
@@ -157,17 +180,17 @@ int WriteNewFile(const std::string& fileName, const std::string& text, const str
   return failure;
 }
 
-// Writes the text beside the file and renames it over the file, keeping the file's permissions.
-void ReplaceFile(const std::string& fileName, const std::string& text) {
+// Writes the text beside the file and renames it over the file, keeping the
+// file's permissions; 0, or the errno of the failure.
+int ReplaceFile(const std::string& fileName, const std::string& text) {
   static std::atomic<unsigned> counter{0};
   const std::string partial = Format("%s.%d-%u.tmp", fileName.c_str(), static_cast<int>(getpid()), counter++);
   struct stat old;
   const bool existed = stat(fileName.c_str(), &old) == 0;
   int failure = WriteNewFile(partial, text, existed ? &old : nullptr);
   if (failure == 0 && rename(partial.c_str(), fileName.c_str()) != 0) failure = errno;
-  if (failure == 0) return;
-  unlink(partial.c_str());
-  throw EIniFileError(Format("Cannot write %s: %s.", fileName.c_str(), std::strerror(failure)));
+  if (failure != 0) unlink(partial.c_str());
+  return failure;
 }
 
 }  // namespace
@@ -208,7 +231,13 @@ bool TIniFile::SectionExists(const std::string& section) const {
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) const {
   CheckName(Name, section, key, value);
   std::lock_guard guard(WriteLock);
-  ReplaceFile(Name, Changed(ReadText(Name), section, key, Quoted(value)));
+  const std::string target = WriteTarget(Name);
+  // Only a missing file starts empty: one that cannot be read must not be replaced.
+  std::string text;
+  if (const int failure = ReadFile(target, text); failure != 0 && failure != ENOENT)
+    throw EIniFileError(Format("Cannot read %s: %s.", Name.c_str(), std::strerror(failure)));
+  if (const int failure = ReplaceFile(target, Changed(text, section, key, Quoted(value))); failure != 0)
+    throw EIniFileError(Format("Cannot write %s: %s.", Name.c_str(), std::strerror(failure)));
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) const {

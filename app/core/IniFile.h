@@ -11,7 +11,9 @@
 //   its section, or adds the section to the end of the file; every other
 //   line, comment, blank and the order stay as they were.
 // Writes replace the file in one step (a new file renamed over the old one),
-// so a reader never sees half a file.
+// so a reader never sees half a file; a symbolic link keeps pointing at the
+// file it names, which is the one replaced. A file that exists but cannot be
+// read reads as defaults, and is never written over.
 
 #include <stdexcept>
 #include <string>
@@ -38,8 +40,8 @@ public:
   bool ValueExists(const std::string& section, const std::string& key) const;
   bool SectionExists(const std::string& section) const;
 
-  // Raise EIniFileError when the file cannot be written or a name or value
-  // holds a line break.
+  // Raise EIniFileError when the file cannot be read (other than because it
+  // does not exist yet) or written, or a name or value holds a line break.
   void WriteString(const std::string& section, const std::string& key, const std::string& value) const;
   void WriteInteger(const std::string& section, const std::string& key, int value) const;
   void WriteBool(const std::string& section, const std::string& key, bool value) const;  // "1" or "0"

@@ -15,6 +15,7 @@ std::string SizeLabel(std::int64_t bytes);            // "345 kb"
 std::string TaskCounterLabel(int taskIndex, int taskCount);  // "[2/5]"
 // The source path as the progress window shows it: up to 50 characters as
 // they are, longer ones as their first 44 characters, ".." and the extension.
+// Characters are counted in UTF-8 and never cut in half.
 std::string ShortCaption(const std::string& caption);
 
 }  // namespace quib

@@ -1,5 +1,6 @@
 #include "app/core/ZoomModes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -73,38 +74,24 @@ std::string PanAndScan(const TZoomInput& z, TOutputOptions& output) {
   return {};
 }
 
-// The source picture unscaled, padded to the frame's proportions, then scaled
-// to the frame. The padding runs before the scaling, so the frame size goes
-// into the chain rather than into the output's frame size.
+// Black bars that give the source picture the frame's proportions, then the
+// scaling to the frame. The bars are added before the scaling, so they are
+// worked out in source pixels; and the frame size goes into the chain rather
+// than into the output's frame size, which the engine would apply first.
 std::string Center(const TZoomInput& z, TOutputOptions& output) {
-  const int W = z.Width, H = z.Height, SW = z.SourceWidth, SH = z.SourceHeight;
-  const double rw = static_cast<double>(SW) / W, rh = static_cast<double>(SH) / H;
-  const int vpad = static_cast<int>(2 * ((H - Even(static_cast<long long>(std::trunc(SH / rw)))) / 4));
-  const int hpad = static_cast<int>(2 * ((W - Even(static_cast<long long>(std::trunc(SW / rh)))) / 4));
-  std::string chain;
-  int frameWidth = W;
-  const auto vertical = [&](int padWidth, int padHeight, int top) {
-    frameWidth = W;
-    chain = Format("pad=%d:%d:%d:%d:black", padWidth, padHeight, 0, top);
-  };
-  const auto horizontal = [&] {
-    frameWidth = W - 2 * hpad;
-    chain = Format("pad=%d:%d:%d:%d:black", SW + 2 * hpad, SH, hpad, 0);
-  };
-  const auto none = [&] {
-    frameWidth = W;
-    chain = Format("pad=%d:%d:%d:%d:black", SW, SH, 0, 0);
-  };
-  if (W <= SW && H >= SH) vertical(SW, SH + 2 * vpad, vpad);
-  if (W >= SW && H <= SH) horizontal();
-  if (W >= SW && H >= SH) (rw > rh ? vertical(SW, SH + 2 * vpad, vpad) : rw < rh ? horizontal() : none());
-  if (W <= SW && H <= SH) (rw > rh ? vertical(W, H, vpad) : rw < rh ? horizontal() : none());
-  output.AspectRatio = Aspect(W, H);
-  if (chain.empty() || (W == SW && H == SH)) {
-    output.FrameSize = Size(W, H);
-    return chain;
+  const long long W = z.Width, H = z.Height, SW = z.SourceWidth, SH = z.SourceHeight;
+  long long padWidth = SW, padHeight = SH;
+  // Even sizes that are never smaller than the picture itself.
+  if (SW * H > SH * W) padHeight = std::max(Even(SW * H / W), SH + SH % 2);       // bars above and below
+  else if (SW * H < SH * W) padWidth = std::max(Even(SH * W / H), SW + SW % 2);  // bars left and right
+  output.AspectRatio = Aspect(z.Width, z.Height);
+  const std::string pad = Format("pad=%lld:%lld:%lld:%lld:black", padWidth, padHeight, (padWidth - SW) / 2,
+                                 (padHeight - SH) / 2);
+  if (W == SW && H == SH) {
+    output.FrameSize = Size(z.Width, z.Height);
+    return pad;
   }
-  return chain + Format(",scale=%d:%d", frameWidth, H);
+  return pad + Format(",scale=%d:%d", z.Width, z.Height);
 }
 
 }  // namespace

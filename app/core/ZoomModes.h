@@ -1,7 +1,7 @@
 #pragma once
 // How the source picture is fitted into the chosen frame size: stretched
 // ("full"), letterboxed with black bars ("lbox"), cropped to 4:3 ("pan") or
-// padded around the unscaled picture ("center").
+// given black bars at its own size and then scaled ("center").
 
 #include <string>
 

@@ -12,4 +12,7 @@ std::string FormatV(const char* format, va_list args) __attribute__((format(prin
 // Without leading and trailing blanks and line breaks.
 std::string Trim(const std::string& text);
 
+// With the ASCII capitals in lower case; other bytes as they are.
+std::string Lower(std::string text);
+
 }  // namespace quib

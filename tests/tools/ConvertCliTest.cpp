@@ -13,6 +13,7 @@
 
 #include "app/core/ChoiceValues.h"
 #include "app/core/SettingsStore.h"
+#include "engine/runtime/TextFormat.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/support/MediaFactory.h"
 #include "tests/support/MediaReader.h"
@@ -69,38 +70,61 @@ test::TClipSpec Clip(int width, int height) {
 
 int Brightness(const std::uint8_t* pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
 
+// How many of the row's pixels, every 8th across, are lit.
+int LitPixels(const test::TRgbFrame& frame, int y) {
+  int lit = 0;
+  for (int x = 0; x < frame.Width; x += 8) lit += Brightness(frame.At(x, y)) > 40;
+  return lit;
+}
+
 TEST_F(ConvertCli, StoredSettingsShapeTheVideo) {
   const int xvid = 107;
   for (const TChoiceList list : {clVideoEncoder, clAudioEncoder, clChannel, clVolume})
     Choose(xvid, list, ChoiceEntries(Settings().ChoiceListText(xvid, list))[0]);
-  Choose(xvid, clVideoSize, "400x300");
   Choose(xvid, clVideoBitRate, "1000");
   Choose(xvid, clFrameRate, "25");
   Choose(xvid, clSampleRate, "44100");
   Choose(xvid, clAudioBitRate, "128");
-  Settings().SetZoom(xvid, "lbox");
 
-  const test::TProgramRun run =
-      Convert({"--format", "107", "--output-dir", Folder + "out", test::Fixture(Clip(320, 180), "avi")});
-  ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  const std::vector<std::string> outputs = OutputFiles(Folder + "out");
-  ASSERT_EQ(outputs.size(), 1u);
-  EXPECT_EQ(std::filesystem::path(outputs[0]).extension(), ".avi");
-  const test::TMediaReadout media = test::ReadMedia(outputs[0]);
-  EXPECT_EQ(media.Format, "avi");
-  const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);
-  ASSERT_NE(video, nullptr);
-  EXPECT_EQ(video->Codec, "mpeg4");
-  EXPECT_EQ(video->Width, 400);
-  EXPECT_EQ(video->Height, 300);
-  EXPECT_EQ(media.First(AVMEDIA_TYPE_AUDIO)->Codec, "mp3");
-  // 16:9 in 4:3: bars above and below, the picture between.
-  const test::TRgbFrame frame = test::ReadVideoFrame(outputs[0], 10);
-  EXPECT_LT(Brightness(frame.At(200, 10)), 24);
-  EXPECT_LT(Brightness(frame.At(200, 290)), 24);
-  int lit = 0;
-  for (int x = 0; x < 400; x += 8) lit += Brightness(frame.At(x, 150)) > 40;
-  EXPECT_GT(lit, 10);
+  // 16:9 in 4:3: bars above and below, the picture between, its proportions
+  // kept whether it is scaled before the bars are added or after.
+  const struct {
+    const char* Zoom;
+    int SourceWidth, SourceHeight;
+    const char* Size;
+    int Width, Height;
+    int Bar;  // the height of each bar
+  } kCases[] = {
+      {"lbox", 320, 180, "400x300", 400, 300, 38},
+      {"center", 640, 360, "320x240", 320, 240, 30},
+      {"center", 320, 180, "400x300", 400, 300, 37},
+  };
+  int n = 0;
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(Format("%s %dx%d to %s", row.Zoom, row.SourceWidth, row.SourceHeight, row.Size));
+    Choose(xvid, clVideoSize, row.Size);
+    Settings().SetZoom(xvid, row.Zoom);
+    const std::string out = Folder + "out" + std::to_string(n++);
+    const std::string source = test::Fixture(Clip(row.SourceWidth, row.SourceHeight), "avi");
+    const test::TProgramRun run = Convert({"--format", "107", "--output-dir", out, source});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> outputs = OutputFiles(out);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(outputs[0]).extension(), ".avi");
+    const test::TMediaReadout media = test::ReadMedia(outputs[0]);
+    EXPECT_EQ(media.Format, "avi");
+    const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->Codec, "mpeg4");
+    EXPECT_EQ(video->Width, row.Width);
+    EXPECT_EQ(video->Height, row.Height);
+    EXPECT_EQ(media.First(AVMEDIA_TYPE_AUDIO)->Codec, "mp3");
+    const test::TRgbFrame frame = test::ReadVideoFrame(outputs[0], 10);
+    for (const int y : {0, row.Bar - 6, row.Height - row.Bar + 5, row.Height - 1})
+      EXPECT_EQ(LitPixels(frame, y), 0) << "bar at " << y;
+    for (const int y : {row.Bar + 6, row.Height / 2, row.Height - row.Bar - 7})
+      EXPECT_GT(LitPixels(frame, y), row.Width / 8 / 4) << "picture at " << y;
+  }
 }
 
 TEST_F(ConvertCli, StoredSettingsShapeTheSound) {

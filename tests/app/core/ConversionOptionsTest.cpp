@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/ConversionOptions.h"
+#include "app/core/ZoomModes.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 namespace quib {
@@ -86,7 +87,7 @@ const TCase kCases[] = {
      "ARate=44100 ABitrate=128000"},
     {"centre pads before it scales", "Format=mp4\n",
      "paraVideoEncoder=mpeg4\nparaVideoSize=320x240\nparaAudioEncoder=mp2\n", "center", 0, 0, 0, 0, kWide, true,
-     "VCodec=mpeg4 VBitrate=512000 Rate=29.97 Aspect=320:240 Crop=0,0,0,0 Filters=pad=320:240:0:30:black,scale=320:240 "
+     "VCodec=mpeg4 VBitrate=512000 Rate=29.97 Aspect=320:240 Crop=0,0,0,0 Filters=pad=640:480:0:60:black,scale=320:240 "
      "ACodec=mp2 Channels=2 ARate=44100 ABitrate=128000"},
     {"h263 snaps up", "Format=3gp\n", "paraVideoEncoder=h263\nparaVideoSize=320x240\nparaAudioEncoder=aac\n", "full", 0,
      0, 0, 0, kVga, true,
@@ -160,6 +161,72 @@ TEST(ConversionOptions, BuildsTheTaskRecordsOfAFormat) {
     prompts.Answer = row.Answer;
     BuildConversionOptions(7, item, row.Source, settings, prompts, output, input);
     EXPECT_EQ(Written(output, input), row.Expected);
+  }
+}
+
+TEST(ConversionOptions, RatesBeyondRangeAreHeldOrRefused) {
+  constexpr int kMost = 2147483647, kUnset = -1;
+  const struct {
+    const char* Settings;
+    const char* Format;  // the format file's defaults
+    int VideoBitrate;
+    const char* FrameRate;
+    int AudioBitrate;
+  } kRates[] = {
+      {"paraVideoBitRate=99999999999999999\nparaFrameRate=1e400\nparaAudioBitRate=1e300\n", "", kMost, "", kMost},
+      {"paraFrameRate=inf\nparaAudioBitRate=nan\n", "", 512000, "", 128000},
+      {"paraVideoBitRate=as source\nparaAudioBitRate=as source\n",
+       "VideoBitRate=1,2,3\nparaVideoBitRate=-1e300\nparaAudioBitRate=1e300\n", kUnset, "29.97", kMost},
+  };
+  for (const auto& row : kRates) {
+    SCOPED_TRACE(row.Settings);
+    const std::string folder = test::FreshFolder();
+    test::WriteText(folder + "formats.ini", std::string("[formatInfo7]\nFormat=mp4\n") + row.Format);
+    test::WriteText(folder + "settings.ini",
+                    std::string("[formatInfo7]\nparaVideoEncoder=mpeg4\nparaVideoSize=as source\n") + row.Settings);
+    const TSettingsStore settings(folder + "settings.ini", folder + "formats.ini");
+    test::TFakePrompts prompts;
+    TOutputOptions output;
+    TInputOptions input;
+    BuildConversionOptions(7, TlvFilesRecord{}, kVga, settings, prompts, output, input);
+    EXPECT_EQ(output.VideoBitrate, row.VideoBitrate);
+    EXPECT_EQ(output.FrameRate, row.FrameRate);
+    EXPECT_EQ(output.AudioBitrate, row.AudioBitrate);
+  }
+  const std::string folder = test::FreshFolder();
+  test::WriteText(folder + "formats.ini", "[formatInfo7]\nFormat=mp4\nparaSampleRate=1e400\n");
+  test::WriteText(folder + "settings.ini", "[formatInfo7]\nparaSampleRate=as source\n");
+  test::TFakePrompts prompts;
+  TOutputOptions output;
+  TInputOptions input;
+  EXPECT_EQ(test::FailureOf([&] {
+              BuildConversionOptions(7, TlvFilesRecord{}, kVga,
+                                     TSettingsStore(folder + "settings.ini", folder + "formats.ini"), prompts, output,
+                                     input);
+            }),
+            "'1e400' is not a valid integer value");
+}
+
+TEST(ConversionOptions, CentreBarsAreCountedInSourcePixels) {
+  const struct {
+    int Width, Height, SourceWidth, SourceHeight;
+    const char* Chain;
+    const char* FrameSize;  // empty: left to the chain
+  } kCentres[] = {
+      {320, 240, 640, 360, "pad=640:480:0:60:black,scale=320:240", ""},    // wider, scaled down
+      {720, 576, 640, 360, "pad=640:512:0:76:black,scale=720:576", ""},    // wider, scaled up
+      {320, 180, 640, 480, "pad=852:480:106:0:black,scale=320:180", ""},   // taller
+      {1280, 723, 640, 361, "pad=640:362:0:0:black,scale=1280:723", ""},   // never below an odd height
+      {320, 240, 640, 480, "pad=640:480:0:0:black,scale=320:240", ""},     // same proportions
+      {640, 480, 640, 480, "pad=640:480:0:0:black", "640x480"},            // same size
+  };
+  for (const auto& row : kCentres) {
+    TOutputOptions output;
+    const std::string chain = ApplyZoomMode(
+        "center", {row.Width, row.Height, row.SourceWidth, row.SourceHeight, 0, 0, 0, 0}, output);
+    EXPECT_EQ(chain, row.Chain);
+    EXPECT_EQ(output.FrameSize, row.FrameSize) << row.Chain;
+    EXPECT_EQ(output.AspectRatio, std::to_string(row.Width) + ":" + std::to_string(row.Height)) << row.Chain;
   }
 }
 

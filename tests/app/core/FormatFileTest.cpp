@@ -1,22 +1,18 @@
 // What the shipped format file promises: every catalogue format (and the
 // default code 1) is defined, its lists hold values the settings dialog and
-// the conversion understand, and every choice works with this build's
-// encoders and containers.
-//
-// Until the settings dialog and the option builder exist, the few rules of
-// theirs that decide which encoder and container a choice ends in are
-// restated here: the dialog's encoder names, the encoders and containers the
-// builder passes on, the encoder names the engine translates, and the DVD
-// limits the MPEG-2 encoder brings.
+// the conversion understand, and every choice, turned into task records by
+// the option builder, works with this build's encoders and containers.
 
-#include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
-#include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "app/core/ChoiceValues.h"
+#include "app/core/ConversionOptions.h"
 #include "app/core/FormatCatalogue.h"
 #include "app/core/SettingsStore.h"
 #include "engine/transcoder/LegacyOptions.h"
@@ -24,6 +20,7 @@
 #include "engine/runtime/AvFormatApi.h"
 #include "engine/runtime/AvUtilApi.h"
 #include "engine/runtime/TextFormat.h"
+#include "tests/app/core/CoreTestSupport.h"
 #include "tests/support/LibraryHandles.h"
 #include "tests/support/MediaFactory.h"
 #include "tests/support/MediaReader.h"
@@ -42,29 +39,31 @@ std::vector<int> DefinedCodes() {
   return codes;
 }
 
-
-// The option builder: video encoders it passes on (any other name leaves the
-// container's own), and the keywords that force their container.
-const std::set<std::string> kPassedVideoEncoders = {
-    "mpeg4", "libxvid", "mpeg1video", "mpeg2video", "msmpeg4", "msmpeg4v1", "msmpeg4v2",
-    "huffyuv", "dvvideo", "rawvideo", "h263p", "h263", "rv10", "rv20", "ljpeg", "mjpeg",
-    "svq1", "zlib", "wmv1", "wmv2", "libx264"};
-const std::set<std::string> kVideoContainerKeywords = {"ipod", "3gp", "3g2", "avi",    "psp", "mov",
-                                                       "vcd",  "flv", "mpegts", "vob", "asf", "dv"};
-const std::set<std::string> kAudioContainerKeywords = {"amr", "ac3", "asf", "aiff", "au",      "voc",
-                                                       "flac", "flv", "avi", "matroska", "mmf"};
-
-// Sources the "as source" choices are tried with.
+// What sources bring to the "as source" choices. The builder leaves the frame
+// rate and the channels to the source, so those go to the encoder as they are.
 const AVRational kSourceRates[] = {{15, 1}, {24000, 1001}, {25, 1}, {30000, 1001}, {50, 1}, {60000, 1001}};
 const std::pair<int, int> kSourceSizes[] = {{176, 144}, {320, 240}, {640, 360}, {1280, 720}, {1920, 1080}};
-const double kSourceVideoBitRates[] = {300e3, 1e6, 5e6, 20e6};
-const double kSourceSampleRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000};
-const double kSourceAudioBitRates[] = {32e3, 64e3, 125e3, 128e3, 192e3, 320e3, 1411.2e3};
+const std::int64_t kSourceVideoBitRates[] = {300000, 1000000, 5000000, 20000000};
+const int kSourceSampleRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000};
+const std::int64_t kSourceAudioBitRates[] = {32000, 64000, 125000, 128000, 192000, 320000, 1411200};
 const int kSourceChannels[] = {1, 2, 6};
+const TSourceFacts kTypicalSource{1, 640, 360, 1000000, 44100, 128000};
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// The typical source, and it again with one of its facts changed to each value above.
+std::vector<TSourceFacts> Sources() {
+  std::vector<TSourceFacts> sources{kTypicalSource};
+  const auto vary = [&](const auto& values, const auto& set) {
+    for (const auto& value : values) {
+      TSourceFacts source = kTypicalSource;
+      set(source, value);
+      sources.push_back(source);
+    }
+  };
+  vary(kSourceSizes, [](TSourceFacts& s, std::pair<int, int> size) { std::tie(s.Width, s.Height) = size; });
+  vary(kSourceVideoBitRates, [](TSourceFacts& s, std::int64_t rate) { s.VideoBitRate = rate; });
+  vary(kSourceSampleRates, [](TSourceFacts& s, int rate) { s.SampleRate = rate; });
+  vary(kSourceAudioBitRates, [](TSourceFacts& s, std::int64_t rate) { s.AudioBitRate = rate; });
+  return sources;
 }
 
 bool IsAsSource(const std::string& entry) { return Lower(entry) == "as source"; }
@@ -81,46 +80,10 @@ double Number(const std::string& text) {
   return value;
 }
 
-// The range a list allows an "as source" value: first to last number.
-struct TRange {
-  double Min = 0, Max = -1;
-  bool Holds(double value) const { return Min <= value && value <= Max; }
-};
-
-TRange RangeOf(const std::string& list) {
-  const std::vector<std::string> entries = ChoiceEntries(list);
-  if (entries.size() < 2 || entries[0].empty()) return {};
-  const std::string& first = IsAsSource(entries[0]) ? entries[1] : entries[0];
-  return {Number(first), entries.size() > 2 ? Number(entries.back()) : Number(first)};
-}
-
 bool HasVideo(int code) { return Shipped().ChoiceListText(code, clVideoEncoder) != "null"; }
 
-// The container the conversion writes.
-const AVOutputFormat* ContainerOf(int code) {
-  const std::string keyword = Lower(Shipped().FormatKeyword(code));
-  const auto& forced = HasVideo(code) ? kVideoContainerKeywords : kAudioContainerKeywords;
-  if (forced.count(keyword)) return ff::av_guess_format(keyword.c_str(), nullptr, nullptr);
-  return ff::av_guess_format(nullptr, ("output." + Shipped().FileExt(code)).c_str(), nullptr);
-}
-
-const AVCodec* VideoEncoderOf(int code, const std::string& display) {
-  const std::optional<std::string> stored = StoredChoiceValue(clVideoEncoder, display);
-  if (!stored) return nullptr;
-  if (kPassedVideoEncoders.count(*stored)) return ff::avcodec_find_encoder_by_name(stored->c_str());
-  const AVOutputFormat* container = ContainerOf(code);
-  const std::string file = "output." + Shipped().FileExt(code);
-  return ff::avcodec_find_encoder(ff::av_guess_codec(container, nullptr, file.c_str(), nullptr, AVMEDIA_TYPE_VIDEO));
-}
-
-const AVCodec* AudioEncoderOf(const std::string& display) {
-  const std::optional<std::string> stored = StoredChoiceValue(clAudioEncoder, display);
-  return stored ? ff::avcodec_find_encoder_by_name(TranslateEncoderName(*stored).c_str()) : nullptr;
-}
-
 std::vector<std::string> ListOf(int code, TChoiceList list) {
-  const std::string text = Shipped().ChoiceListText(code, list);
-  return ChoiceEntries(text);
+  return ChoiceEntries(Shipped().ChoiceListText(code, list));
 }
 
 std::string DefaultEntry(int code, TChoiceList list) {
@@ -135,54 +98,68 @@ std::string FormatDefault(int code, TChoiceList list) {
   }
 }
 
-// The values a rate entry gives the encoder, in the list's unit times scale:
-// its own, or for "as source" each source the range keeps, else the format's default.
-std::set<double> RatesOf(int code, TChoiceList list, const std::string& entry, const double* sources,
-                         std::size_t count, double scale) {
-  if (!entry.empty() && !IsAsSource(entry)) return {Number(entry) * scale};
-  const TRange range = RangeOf(Shipped().ChoiceListText(code, list));
-  std::set<double> values;
-  for (std::size_t i = 0; i < count; ++i)
-    values.insert(range.Holds(sources[i] / scale) ? sources[i] : Number(FormatDefault(code, list)) * scale);
-  return values;
+std::pair<int, int> SizeOf(const std::string& text) {
+  int width = 0, height = 0;
+  EXPECT_GE(ff::av_parse_video_size(&width, &height, text.c_str()), 0) << text;
+  return {width, height};
 }
 
-template <std::size_t N>
-std::set<double> RatesOf(int code, TChoiceList list, const std::string& entry, const double (&sources)[N],
-                         double scale) {
-  return RatesOf(code, list, entry, sources, N, scale);
+using TChosen = std::map<TChoiceList, std::string>;
+
+// The task records the option builder makes of a format for a source, after
+// the settings dialog stored the chosen entries and every other list's
+// default entry; the picture is stretched to the chosen size.
+TOutputOptions Task(int code, const TChosen& chosen, const TSourceFacts& source) {
+  static const TSettingsStore settings(test::TempDir() + "format-file-settings.ini", QUIB_SHIPPED_FORMAT_FILE);
+  // What the file holds: writing is slow, so only changes are written.
+  static std::map<std::pair<int, TChoiceList>, std::string> stored;
+  for (int i = 0; i < kChoiceListCount; ++i) {
+    const auto list = static_cast<TChoiceList>(i);
+    if (ListOf(code, list).empty()) continue;
+    const auto it = chosen.find(list);
+    const std::string entry = it != chosen.end() ? it->second : DefaultEntry(code, list);
+    const std::string value = StoredChoiceValue(list, entry).value_or("");
+    EXPECT_FALSE(value.empty()) << entry;
+    std::string& held = stored[{code, list}];
+    if (held != value) settings.SetChoiceValue(code, list, held = value);
+  }
+  TlvFilesRecord item;
+  item.ZoomMode = "full";
+  test::TFakePrompts prompts;
+  TOutputOptions output;
+  TInputOptions input;
+  BuildConversionOptions(code, item, source, settings, prompts, output, input);
+  EXPECT_TRUE(prompts.Shown.empty());
+  return output;
 }
 
-std::set<double> AllRatesOf(int code, TChoiceList list, const double* sources, std::size_t count, double scale) {
-  const std::vector<std::string> entries = ListOf(code, list);
-  if (entries.empty()) return RatesOf(code, list, "", sources, count, scale);
-  std::set<double> values;
-  for (const std::string& entry : entries) values.merge(RatesOf(code, list, entry, sources, count, scale));
-  return values;
+// The tasks of each entry of one list, an "as source" entry (or a list
+// without entries) with each of the sources.
+std::vector<TOutputOptions> TasksOfList(int code, TChoiceList list, TChosen chosen) {
+  std::vector<TOutputOptions> tasks;
+  std::vector<std::string> entries = ListOf(code, list);
+  if (entries.empty()) entries.push_back("as source");
+  for (const std::string& entry : entries) {
+    chosen[list] = entry;
+    if (!IsAsSource(entry)) tasks.push_back(Task(code, chosen, kTypicalSource));
+    else
+      for (const TSourceFacts& source : Sources()) tasks.push_back(Task(code, chosen, source));
+  }
+  return tasks;
 }
 
-template <std::size_t N>
-std::set<double> AllRatesOf(int code, TChoiceList list, const double (&sources)[N], double scale) {
-  return AllRatesOf(code, list, sources, N, scale);
+// The container the engine writes a task in: the forced one, else the one of the file's extension.
+const AVOutputFormat* ContainerOf(int code, const TOutputOptions& task) {
+  if (!task.ForceFormat.empty()) return ff::av_guess_format(task.ForceFormat.c_str(), nullptr, nullptr);
+  return ff::av_guess_format(nullptr, ("output." + Shipped().FileExt(code)).c_str(), nullptr);
 }
 
-std::vector<std::pair<int, int>> SizesOf(const std::string& entry) {
-  if (IsAsSource(entry)) return {std::begin(kSourceSizes), std::end(kSourceSizes)};
-  const auto x = entry.find('x');
-  return {{std::stoi(entry.substr(0, x)), std::stoi(entry.substr(x + 1))}};
-}
-
-std::vector<AVRational> FrameRatesOf(const std::string& entry) {
-  if (IsAsSource(entry)) return {std::begin(kSourceRates), std::end(kSourceRates)};
-  AVRational rate{0, 1};
-  EXPECT_GE(ff::av_parse_video_rate(&rate, entry.c_str()), 0) << entry;
-  return {rate};
-}
-
-std::vector<int> ChannelsOf(const std::string& entry) {
-  if (entry == "mono 1 channel") return {1};
-  if (entry == "stereo 2 channels") return {2};
-  return {std::begin(kSourceChannels), std::end(kSourceChannels)};
+// The encoder the engine picks: the named one as it translates names, else the container's own.
+const AVCodec* EncoderOf(int code, const TOutputOptions& task, AVMediaType type) {
+  const std::string& name = type == AVMEDIA_TYPE_VIDEO ? task.VideoCodec : task.AudioCodec;
+  if (!name.empty()) return ff::avcodec_find_encoder_by_name(TranslateEncoderName(name).c_str());
+  const std::string file = "output." + Shipped().FileExt(code);
+  return ff::avcodec_find_encoder(ff::av_guess_codec(ContainerOf(code, task), nullptr, file.c_str(), nullptr, type));
 }
 
 // What the transcoder gives the encoder: the nearest rate the encoder lists.
@@ -203,14 +180,48 @@ struct TVideoChoice {
   const AVCodec* Codec;
   int Width, Height;
   AVRational Rate;
-  long BitRate;
+  long BitRate;     // 0: the encoder's default
+  bool DiscLimits;  // the DVD target's rate limits apply
 };
 
 struct TAudioChoice {
   const AVCodec* Codec;
   int SampleRate, Channels;
-  long BitRate;
+  long BitRate;  // 0: the encoder's default
 };
+
+// What a task asks of the video encoder; a frame rate left to the source is each of the sources' rates.
+std::vector<TVideoChoice> VideoChoicesOf(int code, const TOutputOptions& task) {
+  const AVCodec* codec = EncoderOf(code, task, AVMEDIA_TYPE_VIDEO);
+  EXPECT_TRUE(codec && !task.FrameSize.empty()) << task.VideoCodec << " " << task.FrameSize;
+  if (!codec || task.FrameSize.empty()) return {};
+  const auto [width, height] = SizeOf(task.FrameSize);
+  std::vector<AVRational> rates(std::begin(kSourceRates), std::end(kSourceRates));
+  if (!task.FrameRate.empty()) {
+    rates.assign(1, AVRational{0, 1});
+    EXPECT_GE(ff::av_parse_video_rate(&rates[0], task.FrameRate.c_str()), 0) << task.FrameRate;
+  }
+  std::vector<TVideoChoice> choices;
+  for (const AVRational rate : rates)
+    choices.push_back({codec, width, height, EncoderFrameRate(codec, rate), std::max(task.VideoBitrate, 0),
+                       task.TargetType == 3});
+  return choices;
+}
+
+// What a task asks of the audio encoder; channels left to the source are each of the sources' counts.
+std::vector<TAudioChoice> AudioChoicesOf(int code, const TOutputOptions& task) {
+  EXPECT_FALSE(task.DisableAudio);
+  const AVCodec* codec = EncoderOf(code, task, AVMEDIA_TYPE_AUDIO);
+  EXPECT_TRUE(codec) << task.AudioCodec;
+  if (!codec) return {};
+  std::vector<int> channels(std::begin(kSourceChannels), std::end(kSourceChannels));
+  if (task.AudioChannels > 0) channels.assign(1, task.AudioChannels);
+  std::vector<TAudioChoice> choices;
+  for (const int count : channels)
+    choices.push_back({codec, task.AudioSampleRate > 0 ? task.AudioSampleRate : kTypicalSource.SampleRate, count,
+                       std::max(task.AudioBitrate, 0)});
+  return choices;
+}
 
 std::string Describe(const TVideoChoice& c) {
   return Format("%s %dx%d %d/%d fps %ld bit/s", c.Codec->name, c.Width, c.Height, c.Rate.num, c.Rate.den, c.BitRate);
@@ -225,13 +236,13 @@ void OpenVideoEncoder(const TVideoChoice& choice, const AVOutputFormat* containe
   AVCodecContext* c = context.get();
   c->width = choice.Width;
   c->height = choice.Height;
-  c->framerate = EncoderFrameRate(choice.Codec, choice.Rate);
+  c->framerate = choice.Rate;
   c->time_base = av_inv_q(c->framerate);
   c->pix_fmt = choice.Codec->pix_fmts ? choice.Codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
-  c->bit_rate = choice.BitRate;
+  if (choice.BitRate > 0) c->bit_rate = choice.BitRate;
   c->thread_count = 1;
   if (container->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (choice.Codec->id == AV_CODEC_ID_MPEG2VIDEO) {  // the DVD target's limits
+  if (choice.DiscLimits) {
     c->rc_max_rate = 9000000;
     c->rc_buffer_size = 1835008;
     c->gop_size = 15;
@@ -246,25 +257,8 @@ void OpenAudioEncoder(const TAudioChoice& choice) {
   c->time_base = AVRational{1, c->sample_rate};
   ff::av_channel_layout_default(&c->ch_layout, choice.Channels);
   c->sample_fmt = choice.Codec->sample_fmts ? choice.Codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-  c->bit_rate = choice.BitRate;
+  if (choice.BitRate > 0) c->bit_rate = choice.BitRate;
   test::Check(ff::avcodec_open2(c, choice.Codec, nullptr), "open " + Describe(choice));
-}
-
-// The choices a format starts with: each list's default entry, "as source" taken from a 640x360 source.
-TVideoChoice DefaultVideo(int code) {
-  const auto size = IsAsSource(DefaultEntry(code, clVideoSize)) ? std::pair{640, 360}
-                                                                 : SizesOf(DefaultEntry(code, clVideoSize))[0];
-  const AVRational rate = IsAsSource(DefaultEntry(code, clFrameRate)) ? AVRational{25, 1}
-                                                                      : FrameRatesOf(DefaultEntry(code, clFrameRate))[0];
-  const auto codec = VideoEncoderOf(code, DefaultEntry(code, clVideoEncoder));
-  return {codec, size.first, size.second, EncoderFrameRate(codec, rate),
-          static_cast<long>(Number(Shipped().DefaultVideoBitRate(code)) * 1000)};
-}
-
-TAudioChoice DefaultAudio(int code) {
-  return {AudioEncoderOf(DefaultEntry(code, clAudioEncoder)),
-          static_cast<int>(Number(Shipped().DefaultSampleRate(code))), ChannelsOf(DefaultEntry(code, clChannel))[0],
-          static_cast<long>(Number(Shipped().DefaultAudioBitRate(code)) * 1000)};
 }
 
 TEST(FormatFile, DefinesEveryFormatWithListsTheDialogUnderstands) {
@@ -291,7 +285,7 @@ TEST(FormatFile, DefinesEveryFormatWithListsTheDialogUnderstands) {
         switch (list) {
           case clVideoSize: {
             if (IsAsSource(entry)) break;
-            const auto [w, h] = SizesOf(entry)[0];
+            const auto [w, h] = SizeOf(entry);
             EXPECT_EQ(Format("%dx%d", w, h), entry);
             EXPECT_TRUE(w > 0 && h > 0 && w % 2 == 0 && h % 2 == 0) << entry;
             break;
@@ -318,11 +312,13 @@ TEST(FormatFile, DefinesEveryFormatWithListsTheDialogUnderstands) {
 TEST(FormatFile, ContainersAndEncodersExistInThisBuild) {
   for (const int code : DefinedCodes()) {
     SCOPED_TRACE(Format("formatInfo%d", code));
-    const AVOutputFormat* container = ContainerOf(code);
-    ASSERT_TRUE(container) << Shipped().FormatKeyword(code) << " / " << Shipped().FileExt(code);
-    for (const auto& [list, find] : {std::pair{clVideoEncoder, true}, std::pair{clAudioEncoder, false}})
+    for (const auto& [list, type] :
+         {std::pair{clVideoEncoder, AVMEDIA_TYPE_VIDEO}, std::pair{clAudioEncoder, AVMEDIA_TYPE_AUDIO}})
       for (const std::string& entry : ListOf(code, list)) {
-        const AVCodec* codec = find ? VideoEncoderOf(code, entry) : AudioEncoderOf(entry);
+        const TOutputOptions task = Task(code, {{list, entry}}, kTypicalSource);
+        const AVOutputFormat* container = ContainerOf(code, task);
+        ASSERT_TRUE(container) << task.ForceFormat << " / " << Shipped().FileExt(code);
+        const AVCodec* codec = EncoderOf(code, task, type);
         ASSERT_TRUE(codec) << entry;
         EXPECT_FALSE(codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL) << entry;
         EXPECT_NE(ff::avformat_query_codec(container, codec->id, FF_COMPLIANCE_NORMAL), 0)
@@ -345,47 +341,49 @@ class VideoFormatChoices : public testing::TestWithParam<int> {};
 
 TEST_P(VideoFormatChoices, EveryVideoChoiceOpensItsEncoder) {
   const int code = GetParam();
-  const TVideoChoice start = DefaultVideo(code);
-  const AVOutputFormat* container = ContainerOf(code);
-  for (const std::string& encoder : ListOf(code, clVideoEncoder)) {
-    TVideoChoice base = start;
-    base.Codec = VideoEncoderOf(code, encoder);
-    OpenVideoEncoder(base, container);
-    for (const std::string& entry : ListOf(code, clVideoSize))
-      for (const auto& [w, h] : SizesOf(entry)) OpenVideoEncoder({base.Codec, w, h, base.Rate, base.BitRate}, container);
-    for (const std::string& entry : ListOf(code, clFrameRate))
-      for (const AVRational rate : FrameRatesOf(entry))
-        OpenVideoEncoder({base.Codec, base.Width, base.Height, rate, base.BitRate}, container);
-    for (const double bitRate : AllRatesOf(code, clVideoBitRate, kSourceVideoBitRates, 1000))
-      OpenVideoEncoder({base.Codec, base.Width, base.Height, base.Rate, static_cast<long>(bitRate)}, container);
+  std::set<std::string> opened;
+  for (const std::string& encoder : ListOf(code, clVideoEncoder))
+    for (const TChoiceList list : {clVideoSize, clFrameRate, clVideoBitRate})
+      for (const TOutputOptions& task : TasksOfList(code, list, {{clVideoEncoder, encoder}}))
+        for (const TVideoChoice& choice : VideoChoicesOf(code, task))
+          if (opened.insert(Describe(choice)).second) OpenVideoEncoder(choice, ContainerOf(code, task));
+}
+
+// Every sample rate, channel count and bit rate the builder makes of a
+// format's lists, for each audio encoder.
+TEST_P(FormatChoices, EveryAudioChoiceOpensItsEncoder) {
+  const int code = GetParam();
+  for (const std::string& encoder : ListOf(code, clAudioEncoder)) {
+    std::set<int> sampleRates, channels;
+    std::set<long> bitRates;
+    const AVCodec* codec = nullptr;
+    for (const TChoiceList list : {clSampleRate, clChannel, clAudioBitRate})
+      for (const TOutputOptions& task : TasksOfList(code, list, {{clAudioEncoder, encoder}}))
+        for (const TAudioChoice& choice : AudioChoicesOf(code, task)) {
+          codec = choice.Codec;
+          sampleRates.insert(choice.SampleRate);
+          channels.insert(choice.Channels);
+          bitRates.insert(choice.BitRate);
+        }
+    ASSERT_TRUE(codec) << encoder;
+    for (const int sampleRate : sampleRates)
+      for (const int count : channels)
+        for (const long bitRate : bitRates) OpenAudioEncoder({codec, sampleRate, count, bitRate});
   }
 }
 
-TEST_P(FormatChoices, EveryAudioChoiceOpensItsEncoder) {
-  const int code = GetParam();
-  const std::set<double> sampleRates = AllRatesOf(code, clSampleRate, kSourceSampleRates, 1);
-  const std::set<double> bitRates = AllRatesOf(code, clAudioBitRate, kSourceAudioBitRates, 1000);
-  std::set<int> channels;
-  for (const std::string& entry : ListOf(code, clChannel))
-    for (const int n : ChannelsOf(entry)) channels.insert(n);
-  for (const std::string& encoder : ListOf(code, clAudioEncoder))
-    for (const double sampleRate : sampleRates)
-      for (const int n : channels)
-        for (const double bitRate : bitRates)
-          OpenAudioEncoder({AudioEncoderOf(encoder), static_cast<int>(sampleRate), n, static_cast<long>(bitRate)});
-}
-
 // Writes a short clip of the choices into the format's container and reads it back.
-void CheckClip(int code, const TVideoChoice* video, const TAudioChoice& audio, const std::string& name) {
+void CheckClip(int code, const AVOutputFormat* container, const TVideoChoice* video, const TAudioChoice& audio,
+               const std::string& name) {
   test::TClipSpec spec;
-  spec.Format = ContainerOf(code)->name;
+  spec.Format = container->name;
   spec.Seconds = 0.4;
   spec.Video = video != nullptr;
   if (video) {
     spec.VideoCodec = video->Codec->name;
     spec.Width = video->Width;
     spec.Height = video->Height;
-    spec.FrameRate = EncoderFrameRate(video->Codec, video->Rate);
+    spec.FrameRate = video->Rate;
     spec.VideoBitRate = video->BitRate;
   }
   spec.AudioCodec = audio.Codec->name;
@@ -411,25 +409,31 @@ void CheckClip(int code, const TVideoChoice* video, const TAudioChoice& audio, c
 
 TEST_P(FormatChoices, EveryEncoderRateAndChannelChoiceMakesAFileThatReadsBack) {
   const int code = GetParam();
-  const bool video = HasVideo(code);
-  const TVideoChoice startVideo = video ? DefaultVideo(code) : TVideoChoice{};
-  const TAudioChoice startAudio = DefaultAudio(code);
+  const std::vector<TVideoChoice> startVideo =
+      HasVideo(code) ? VideoChoicesOf(code, Task(code, {}, kTypicalSource)) : std::vector<TVideoChoice>{};
+  const TVideoChoice* video = startVideo.empty() ? nullptr : &startVideo[0];
   int n = 0;
   for (const std::string& entry : ListOf(code, clVideoEncoder)) {
-    TVideoChoice choice = startVideo;
-    choice.Codec = VideoEncoderOf(code, entry);
-    CheckClip(code, &choice, startAudio, std::to_string(n++));
+    const TOutputOptions task = Task(code, {{clVideoEncoder, entry}}, kTypicalSource);
+    CheckClip(code, ContainerOf(code, task), &VideoChoicesOf(code, task).at(0), AudioChoicesOf(code, task).at(0),
+              std::to_string(n++));
   }
   for (const std::string& entry : ListOf(code, clAudioEncoder)) {
-    TAudioChoice choice = startAudio;
-    choice.Codec = AudioEncoderOf(entry);
-    for (const double sampleRate : AllRatesOf(code, clSampleRate, kSourceSampleRates, 1))
-      for (const std::string& channels : ListOf(code, clChannel))
-        for (const int count : ChannelsOf(channels)) {
-          choice.SampleRate = static_cast<int>(sampleRate);
-          choice.Channels = count;
-          CheckClip(code, video ? &startVideo : nullptr, choice, std::to_string(n++));
+    const TOutputOptions task = Task(code, {{clAudioEncoder, entry}}, kTypicalSource);
+    std::set<int> rates, channels;
+    for (const TChoiceList list : {clSampleRate, clChannel})
+      for (const TOutputOptions& other : TasksOfList(code, list, {{clAudioEncoder, entry}}))
+        for (const TAudioChoice& choice : AudioChoicesOf(code, other)) {
+          rates.insert(choice.SampleRate);
+          channels.insert(choice.Channels);
         }
+    TAudioChoice choice = AudioChoicesOf(code, task).at(0);
+    for (const int rate : rates)
+      for (const int count : channels) {
+        choice.SampleRate = rate;
+        choice.Channels = count;
+        CheckClip(code, ContainerOf(code, task), video, choice, std::to_string(n++));
+      }
   }
 }
 

@@ -1,6 +1,11 @@
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,58 @@ TEST(IniFile, KeepsPermissionsAndReportsWhatCannotBeStored) {
   EXPECT_EQ(test::FailureOf([&] { TIniFile(unwritable).WriteString("A", "x", "1"); }),
             "Cannot write " + unwritable + ": No such file or directory.");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file left behind";
+}
+
+// Runs the action on a thread of its own for which file permissions hold even
+// when the tests run as root: the thread gives up the capabilities that
+// override them.
+void WithPermissionsEnforced(const std::function<void()>& action) {
+  std::thread([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) == 0) {
+      for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+      syscall(SYS_capset, &header, data);
+    }
+    action();
+  }).join();
+}
+
+TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string folder = FreshFolder();
+  const std::string locked = folder + "locked.ini", directory = folder + "directory.ini";
+  WriteText(locked, "[A]\nx=1\n");
+  chmod(locked.c_str(), 0);
+  std::filesystem::create_directory(directory);
+  WriteText(directory + "/kept", "");
+  const struct {
+    std::string File, Reason;
+  } kCases[] = {{locked, "Permission denied"}, {directory, "Is a directory"}};
+  for (const auto& row : kCases) {
+    std::string failure, value;
+    WithPermissionsEnforced([&] {
+      value = TIniFile(row.File).ReadString("A", "x", "dflt");
+      failure = test::FailureOf([&] { TIniFile(row.File).WriteString("A", "x", "2"); });
+    });
+    EXPECT_EQ(value, "dflt") << row.File;
+    EXPECT_EQ(failure, "Cannot read " + row.File + ": " + row.Reason + ".");
+  }
+  chmod(locked.c_str(), 0600);
+  EXPECT_EQ(ReadText(locked), "[A]\nx=1\n");
+  EXPECT_TRUE(std::filesystem::exists(directory + "/kept"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "no file left behind";
+}
+
+TEST(IniFile, AWriteThroughALinkChangesTheFileItNames) {
+  const std::string folder = FreshFolder();
+  std::filesystem::create_directory(folder + "real");
+  WriteText(folder + "real/a.ini", "[A]\nx=1\n");
+  std::filesystem::create_symlink("real/a.ini", folder + "link.ini");
+  TIniFile(folder + "link.ini").WriteString("A", "x", "2");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "link.ini"));
+  EXPECT_EQ(ReadText(folder + "real/a.ini"), "[A]\nx=2\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder + "real"), {}), 1) << "no file left behind";
 }
 
 }  // namespace

@@ -24,11 +24,26 @@ TEST(ProgressText, PercentagesLabelsAndCaptions) {
   EXPECT_EQ(SizeLabel(345678), "345 kb");
   EXPECT_EQ(TaskCounterLabel(1, 5), "[2/5]");
 
-  const std::string sixty = "/home/user/videos/holiday/summer-2025-at-the-lake.avi";  // 53 characters
-  EXPECT_EQ(ShortCaption("/videos/a.avi"), "/videos/a.avi");
-  EXPECT_EQ(ShortCaption(sixty), sixty.substr(0, 44) + "...avi");  // ".." and ".avi"
-  EXPECT_EQ(ShortCaption(std::string(60, 'a')), std::string(44, 'a') + "..");
-  EXPECT_EQ(ShortCaption(std::string(50, 'b')), std::string(50, 'b'));
+  const std::string lake = "/home/user/videos/holiday/summer-2025-at-the-lake.avi";  // 53 characters
+  const auto times = [](int count, const std::string& text) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
+  const struct {
+    std::string Caption, Shown;
+  } kCaptions[] = {
+      {"/videos/a.avi", "/videos/a.avi"},
+      {lake, lake.substr(0, 44) + "...avi"},  // ".." and ".avi"
+      {times(60, "a"), times(44, "a") + ".."},
+      {times(50, "b"), times(50, "b")},
+      {times(50, "\u00e9"), times(50, "\u00e9")},                         // 50 characters in 100 bytes
+      {times(51, "\u00e9") + ".avi", times(44, "\u00e9") + "...avi"},
+      {times(43, "a") + times(10, "\u65e5") + ".mp4", times(43, "a") + "\u65e5...mp4"},  // three bytes each
+      {times(50, "\U0001F3AC") + ".mkv", times(44, "\U0001F3AC") + "...mkv"},           // four bytes each
+      {"/v\u00eddeos/" + times(40, "x") + ".\u00e9t\u00e9", "/v\u00eddeos/" + times(36, "x") + "...\u00e9t\u00e9"},
+  };
+  for (const auto& row : kCaptions) EXPECT_EQ(ShortCaption(row.Caption), row.Shown) << row.Caption;
 }
 
 }  // namespace
