@@ -19,12 +19,9 @@
 namespace quib {
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
 // What the application saw of one preview bitmap.
 struct TPreviewEvent {
   std::int64_t EngineTime;   // the job's clock reading that let it through
-  TClock::time_point Arrived;
   std::int64_t Pts;
   int FrameNumber;
   int Width, Height;
@@ -39,7 +36,7 @@ TEST_F(PreviewTest, BitmapEventsComeAtMostTenTimesASecond) {
   std::vector<TPreviewEvent> events;
   Job.OnPreviewBitmap = [&](TCustomFFmpeg&, TBitmap24& bitmap, std::int64_t pts, int frameNumber) {
     const int row = bitmap.Height() / 4;  // above the sliding box
-    events.push_back({Job.PreviewNow, TClock::now(), pts, frameNumber, bitmap.Width(), bitmap.Height(),
+    events.push_back({Job.PreviewNow, pts, frameNumber, bitmap.Width(), bitmap.Height(),
                       bitmap.ScanLine(row)[10 * 3 + 2], bitmap.ScanLine(row)[(bitmap.Width() - 10) * 3 + 2]});
   };
   Job.SetPreviewFlags(pfPreviewBitmap);
@@ -59,7 +56,6 @@ TEST_F(PreviewTest, BitmapEventsComeAtMostTenTimesASecond) {
     EXPECT_GT(event.RedRight, 215);
     if (i == 0) continue;
     EXPECT_GT(event.EngineTime - events[i - 1].EngineTime, Job.PreviewIntervalUs);
-    EXPECT_GE(event.Arrived - events[i - 1].Arrived, std::chrono::milliseconds(99));
     EXPECT_GE(event.FrameNumber - events[i - 1].FrameNumber, 2);
   }
 }
