@@ -12,6 +12,7 @@
   X(SDL_SetHintWithPriority)             \
   X(SDL_InitSubSystem)                   \
   X(SDL_QuitSubSystem)                   \
+  X(SDL_Quit)                            \
   X(SDL_WasInit)                         \
   X(SDL_CreateWindow)                    \
   X(SDL_DestroyWindow)                   \

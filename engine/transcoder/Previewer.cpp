@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/runtime/EngineTexts.h"
-#include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/SdlApi.h"
@@ -87,22 +86,16 @@ void TPreviewer::Paint() {
 }
 
 bool TPreviewer::CreateWindow() {
-  if (!FFLoader().IsLoaded(liSDL)) {
-    LogWindowFailure(this, "SDL is not loaded");
-    return false;
-  }
-  // Defaults only: the host program or the player may have its own say.
-  ff::SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
-  ff::SDL_SetHintWithPriority(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0", SDL_HINT_DEFAULT);
-  if (ff::SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    LogWindowFailure(this, ff::SDL_GetError());
+  Sdl = TSdlUse(SDL_INIT_VIDEO);
+  if (!Sdl.Ok()) {
+    LogWindowFailure(this, Sdl.Error());
     return false;
   }
   Window = ff::SDL_CreateWindow(FormatTimestamp(PTS).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 Bitmap->Width(), Bitmap->Height(), SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_UTILITY);
   if (!Window) {
     LogWindowFailure(this, ff::SDL_GetError());
-    ff::SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl = TSdlUse();
     return false;
   }
   Id = ff::SDL_GetWindowID(Window);
@@ -116,7 +109,7 @@ void TPreviewer::DestroyWindow() {
   ff::SDL_DestroyWindow(Window);
   Window = nullptr;
   ff::SDL_FilterEvents(DropOwnEvent, this);
-  ff::SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  Sdl = TSdlUse();
 }
 
 // Lets SDL handle what the window system told the window (close requests

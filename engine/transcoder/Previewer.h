@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/runtime/Bitmap24.h"
+#include "engine/runtime/SdlSubsystems.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -46,6 +47,7 @@ private:
   static int WatchEvent(void* self, SDL_Event* event);
   static int DropOwnEvent(void* self, SDL_Event* event);
 
+  TSdlUse Sdl;                         // main thread; held while the window exists
   SDL_Window* Window = nullptr;        // main thread
   std::uint32_t Id = 0;                // set before SDL can report events of the window
   std::atomic<bool> IsClosed{false};

@@ -11,7 +11,8 @@
 #include "engine/runtime/UnicodeProtocol.h"
 #include "engine/runtime/WideUrl.h"
 #include "tests/probe/ProbeClips.h"
-#include "tests/support/LibraryHandles.h"
+#include "engine/runtime/LibraryHandles.h"
+#include "tests/support/LibraryCheck.h"
 
 namespace quib {
 namespace {
@@ -52,10 +53,10 @@ protected:
 };
 
 // An input opened the way a transcoder opens one.
-test::TInputPtr OpenElsewhere(const std::string& name) {
+TInputPtr OpenElsewhere(const std::string& name) {
   AVFormatContext* raw = nullptr;
   test::Check(OpenInputUrl(raw, name, nullptr, nullptr), "open " + name);
-  test::TInputPtr input(raw);
+  TInputPtr input(raw);
   TCodecLockGuard guard(CodecLock());
   test::Check(ff::avformat_find_stream_info(input.get(), nullptr), "read stream information");
   return input;
@@ -314,7 +315,7 @@ TEST_F(ProbeTest, NamesOutsideTheLocaleCharsetLoad) {
 
 TEST_F(ProbeTest, AnAttachedContextIsDescribedButNeverClosed) {
   const std::string name = test::Fixture(test::BroadcastTs(), "ts");
-  test::TInputPtr input = OpenElsewhere(name);
+  TInputPtr input = OpenElsewhere(name);
   Probe.AttachContext(input.get());
   EXPECT_EQ(Probe.Context(), input.get());
   EXPECT_FALSE(Probe.OwnsContext());
@@ -328,7 +329,7 @@ TEST_F(ProbeTest, AnAttachedContextIsDescribedButNeverClosed) {
 
   Probe.CloseFile();
   ExpectNotLoaded();
-  test::TPacketPtr packet(ff::av_packet_alloc());
+  TPacketPtr packet(ff::av_packet_alloc());
   EXPECT_EQ(ff::av_read_frame(input.get(), packet.get()), 0);
 
   // Attaching null, or loading another file, forgets the context too.

@@ -9,7 +9,7 @@
 #include "engine/runtime/Conversions.h"
 #include "engine/runtime/EngineTexts.h"
 #include "engine/runtime/PathUtils.h"
-#include "tests/support/LibraryHandles.h"
+#include "engine/runtime/LibraryHandles.h"
 #include "tests/support/MediaFactory.h"
 
 namespace quib {
@@ -90,7 +90,7 @@ TEST(Conversions, UnixTimesRoundTripThroughLocalDateTimes) {
 }
 
 TEST(Texts, CodecDescriptionNamesCodecIdsAndTags) {
-  test::TCodecContextPtr context(ff::avcodec_alloc_context3(nullptr));
+  TCodecContextPtr context(ff::avcodec_alloc_context3(nullptr));
   context->codec_id = AV_CODEC_ID_MPEG4;
   EXPECT_EQ(CodecDescription(context.get(), false), "mpeg4(MPEG-4 part 2)");
   context->codec_id = AV_CODEC_ID_MP2;

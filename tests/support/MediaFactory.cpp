@@ -12,7 +12,8 @@
 
 #include "engine/runtime/TextFormat.h"
 #include "engine/runtime/UnicodeProtocol.h"
-#include "tests/support/LibraryHandles.h"
+#include "engine/runtime/LibraryHandles.h"
+#include "tests/support/LibraryCheck.h"
 #include "tests/support/TestPicture.h"
 
 namespace quib::test {

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "tests/support/LibraryHandles.h"
+#include "engine/runtime/LibraryHandles.h"
+#include "tests/support/LibraryCheck.h"
 
 namespace quib::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/runtime/AvUtilApi.h"
 #include "engine/transcoder/BuiltinPresets.h"
 #include "engine/transcoder/FFmpeg.h"
-#include "tests/support/LibraryHandles.h"
+#include "engine/runtime/LibraryHandles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaFactory.h"
 #include "tests/transcoder/JobDefaults.h"
@@ -107,14 +107,14 @@ std::string EncodeGreyFrames(TOutputStreamSetup& stream) {
   ff::av_dict_free(&options);
   if (opened < 0) return "";
   std::string bytes(reinterpret_cast<const char*>(stream.Encoder->extradata), stream.Encoder->extradata_size);
-  test::TFramePtr frame(ff::av_frame_alloc());
+  TFramePtr frame(ff::av_frame_alloc());
   frame->format = stream.Encoder->pix_fmt;
   frame->width = stream.Encoder->width;
   frame->height = stream.Encoder->height;
   ff::av_frame_get_buffer(frame.get(), 0);
   for (int plane = 0; plane < 3; ++plane)  // 4:2:0: chroma planes have half the rows
     std::memset(frame->data[plane], 128, static_cast<std::size_t>(frame->linesize[plane]) * (plane ? frame->height / 2 : frame->height));
-  test::TPacketPtr packet(ff::av_packet_alloc());
+  TPacketPtr packet(ff::av_packet_alloc());
   for (int i = 0; i <= 3; ++i) {
     frame->pts = i;
     ff::avcodec_send_frame(stream.Encoder, i < 3 ? frame.get() : nullptr);

@@ -21,7 +21,8 @@
 #include "engine/runtime/AvUtilApi.h"
 #include "engine/runtime/TextFormat.h"
 #include "tests/app/core/CoreTestSupport.h"
-#include "tests/support/LibraryHandles.h"
+#include "engine/runtime/LibraryHandles.h"
+#include "tests/support/LibraryCheck.h"
 #include "tests/support/MediaFactory.h"
 #include "tests/support/MediaReader.h"
 
@@ -232,7 +233,7 @@ std::string Describe(const TAudioChoice& c) {
 }
 
 void OpenVideoEncoder(const TVideoChoice& choice, const AVOutputFormat* container) {
-  test::TCodecContextPtr context(ff::avcodec_alloc_context3(choice.Codec));
+  TCodecContextPtr context(ff::avcodec_alloc_context3(choice.Codec));
   AVCodecContext* c = context.get();
   c->width = choice.Width;
   c->height = choice.Height;
@@ -251,7 +252,7 @@ void OpenVideoEncoder(const TVideoChoice& choice, const AVOutputFormat* containe
 }
 
 void OpenAudioEncoder(const TAudioChoice& choice) {
-  test::TCodecContextPtr context(ff::avcodec_alloc_context3(choice.Codec));
+  TCodecContextPtr context(ff::avcodec_alloc_context3(choice.Codec));
   AVCodecContext* c = context.get();
   c->sample_rate = EncoderSampleRate(choice.Codec, choice.SampleRate);
   c->time_base = AVRational{1, c->sample_rate};
