@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev qt6-base-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  xvfb libx11-dev
   "$@"
 )
 

@@ -7,4 +7,5 @@ preset="${1:-default}"
 bash scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+# Tests that need a real display get Xvfb when no display is set.
+bash scripts/with-display.sh ctest --preset "$preset"
