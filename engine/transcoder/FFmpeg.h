@@ -20,8 +20,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "engine/component/TaskOptions.h"
-#include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineError.h"
 #include "engine/runtime/PictureConverter.h"
 #include "engine/transcoder/FrameHookList.h"
@@ -133,6 +131,11 @@ public:
   bool SetLibraryOption(const std::string& name, const std::string& value);
   void ApplyLibraryOptions(void* target, void* source, int flags) { LibraryOptions.Apply(target, source, flags); }
   void ResetOptions();
+  // Reads an option list (lines, or "<CRLF>" separators) through ParseOption.
+  // The presets, filters and "new" streams are left to the caller; without
+  // withCodecs so are the codec names and the frame size "s", which the
+  // output side sets per stream.
+  void ParseOptions(const std::string& options, bool withCodecs);
   // Needs the converter libraries; does nothing without them.
   void InitContext();
   void ClearContext();
@@ -326,36 +329,5 @@ private:
 // The process-wide lock held while preview frames are produced and while
 // preview flags change.
 std::mutex& PreviewLock();
-
-class TFFmpeg : public TCustomFFmpeg {
-public:
-  ~TFFmpeg() override;
-
-  // Reads an option list (lines, or "<CRLF>" separators) through ParseOption.
-  // The presets, filters and "new" streams are left to the caller; without
-  // withCodecs so are the codec names and the frame size "s", which the
-  // output side sets per stream.
-  void ParseOptions(const std::string& options, bool withCodecs);
-
-  // A prober describing an opened input, made on first use; it lets go of
-  // the input before the input closes. Null for an index without an input.
-  TAVProbe* InputProbe(int index);
-
-  // Copies of the task records an input or output slot was made with (null
-  // forgets the slot's copy). Configuration only, before the job runs.
-  void KeepInputOptions(int slot, const TInputOptions* options);
-  void KeepOutputOptions(int slot, const TOutputOptions* options);
-  // Null when the slot has none.
-  const TInputOptions* InputOptionsOf(int slot) const;
-  const TOutputOptions* OutputOptionsOf(int slot) const;
-
-protected:
-  void InputsClosing() override;
-
-private:
-  std::array<std::unique_ptr<TAVProbe>, MaxFiles> Probes;
-  std::array<std::unique_ptr<TInputOptions>, MaxFiles> InputRecords;
-  std::array<std::unique_ptr<TOutputOptions>, MaxFiles> OutputRecords;
-};
 
 }  // namespace quib

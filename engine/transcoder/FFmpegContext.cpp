@@ -89,53 +89,7 @@ void TCustomFFmpeg::ClearContext() {
   InputFiles.clear();
 }
 
-TFFmpeg::~TFFmpeg() {
-  EndThreads();
-  ClearContext();
-}
-
-TAVProbe* TFFmpeg::InputProbe(int index) {
-  if (index < 0 || index >= InputFileCount()) return nullptr;
-  if (!Probes[index]) Probes[index] = std::make_unique<TAVProbe>();
-  if (Probes[index]->Context() != InputFiles[index]->Context) Probes[index]->AttachContext(InputFiles[index]->Context);
-  return Probes[index].get();
-}
-
-namespace {
-
-template <typename TRecord>
-void KeepRecord(std::unique_ptr<TRecord>& slot, const TRecord* record) {
-  slot = record ? std::make_unique<TRecord>(*record) : nullptr;
-}
-
-void CheckSlot(int slot) { EngineAssert(slot >= 0 && slot < MaxFiles, Format("Invalid file slot %d", slot)); }
-
-}  // namespace
-
-void TFFmpeg::KeepInputOptions(int slot, const TInputOptions* options) {
-  CheckSlot(slot);
-  KeepRecord(InputRecords[slot], options);
-}
-
-void TFFmpeg::KeepOutputOptions(int slot, const TOutputOptions* options) {
-  CheckSlot(slot);
-  KeepRecord(OutputRecords[slot], options);
-}
-
-const TInputOptions* TFFmpeg::InputOptionsOf(int slot) const {
-  return slot >= 0 && slot < MaxFiles ? InputRecords[slot].get() : nullptr;
-}
-
-const TOutputOptions* TFFmpeg::OutputOptionsOf(int slot) const {
-  return slot >= 0 && slot < MaxFiles ? OutputRecords[slot].get() : nullptr;
-}
-
-void TFFmpeg::InputsClosing() {
-  for (auto& probe : Probes)
-    if (probe) probe->CloseFile();
-}
-
-void TFFmpeg::ParseOptions(const std::string& options, bool withCodecs) {
+void TCustomFFmpeg::ParseOptions(const std::string& options, bool withCodecs) {
   static const char* const kAppliedElsewhere[] = {"newvideo", "newaudio", "newsubtitle", "apre",
                                                   "vpre",     "spre",     "vfilters",    "vf"};
   static const char* const kCodecNames[] = {"acodec", "vcodec", "scodec", "s"};

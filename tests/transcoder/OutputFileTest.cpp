@@ -32,7 +32,7 @@ protected:
     return types;
   }
 
-  TFFmpeg Job;
+  TCustomFFmpeg Job;
 };
 
 TEST_F(OutputFileTest, StreamKindsFollowTheFormatTheInputsAndTheSettings) {

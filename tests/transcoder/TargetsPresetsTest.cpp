@@ -21,7 +21,7 @@ class TargetsPresetsTest : public testing::Test {
 protected:
   void SetUp() override { Job.InitContext(); }
 
-  TFFmpeg Job;
+  TCustomFFmpeg Job;
 };
 
 TEST_F(TargetsPresetsTest, VcdDetectsPalFromTheInput) {
