@@ -11,7 +11,7 @@ TFFmpeg::~TFFmpeg() {
 TAVProbe* TFFmpeg::InputProbe(int index) {
   if (index < 0 || index >= InputFileCount()) return nullptr;
   if (!Probes[index]) Probes[index] = std::make_unique<TAVProbe>();
-  if (Probes[index]->Context() != InputFiles[index]->Context) Probes[index]->AttachContext(InputFiles[index]->Context);
+  if (Probes[index]->Context() != InputFiles[index]->Context.get()) Probes[index]->AttachContext(InputFiles[index]->Context.get());
   return Probes[index].get();
 }
 

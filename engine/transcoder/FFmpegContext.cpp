@@ -16,22 +16,6 @@
 
 namespace quib {
 
-TInputFile::~TInputFile() {
-  for (TInputStreamSetup& stream : Streams)
-    if (stream.Decoder) ff::avcodec_free_context(&stream.Decoder);
-  CloseInputUrl(Context);
-}
-
-TOutputStreamSetup::~TOutputStreamSetup() {
-  if (Encoder) {
-    // The header leaves rc_override to the user to free; av_freep nulls it, so
-    // a library that frees it as well finds nothing left to free.
-    ff::av_freep(&Encoder->rc_override);
-    ff::avcodec_free_context(&Encoder);
-  }
-  if (CodecOptions) ff::av_dict_free(&CodecOptions);
-}
-
 TOutputFile::~TOutputFile() {
   if (!Context) return;
   // Only a file this output opened may go: one that failed before opening
@@ -39,8 +23,7 @@ TOutputFile::~TOutputFile() {
   const bool opened = Context->oformat && !(Context->oformat->flags & AVFMT_NOFILE) && Context->pb;
   if (opened) CloseUrl(Context->pb);
   Streams.clear();
-  if (FormatOptions) ff::av_dict_free(&FormatOptions);
-  ff::avformat_free_context(Context);
+  Context.reset();
   const std::string name = WideUrlToName(Url);
   if (opened && FileSizeOf(name) == 0) std::remove(name.c_str());
 }

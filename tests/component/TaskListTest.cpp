@@ -53,7 +53,7 @@ TEST(TaskList, ProbesDescribeInputsAndLetGoBeforeTheyClose) {
   ASSERT_TRUE(task.OpenInputFile(SmallClip(1)));
   TAVProbe* probe = task.InputProbe(0);
   ASSERT_NE(probe, nullptr);
-  EXPECT_EQ(probe->Context(), task.InputFiles[0]->Context);
+  EXPECT_EQ(probe->Context(), task.InputFiles[0]->Context.get());
   EXPECT_EQ(probe->StreamCount(), 2);
   EXPECT_FALSE(probe->OwnsContext());
   task.ClearContext();

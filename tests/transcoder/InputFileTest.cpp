@@ -61,7 +61,7 @@ TEST_F(InputFileTest, NamedDecodersAreForcedOnTheirStreams) {
 TEST_F(InputFileTest, DisabledVideoIsDiscardedButStillSizesTheJob) {
   Job.ParseOption("vn", "");
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(1), "avi")));
-  const AVFormatContext* context = Job.InputFiles[0]->Context;
+  const AVFormatContext* context = Job.InputFiles[0]->Context.get();
   EXPECT_EQ(context->streams[0]->discard, AVDISCARD_ALL);
   EXPECT_EQ(context->streams[1]->discard, AVDISCARD_DEFAULT);
   EXPECT_EQ(Job.Settings.FrameWidth, 320);

@@ -14,6 +14,7 @@
 namespace quib::clip {
 namespace {
 
+// A muxer with the file it wrote to.
 struct TOutputFree {
   void operator()(AVFormatContext* p) const {
     if (p->pb) CloseUrl(p->pb);
@@ -40,6 +41,15 @@ const AVCodec* FindEncoder(const std::string& name) {
   return codec;
 }
 
+// A generator with an encoder context of the codec, not opened yet.
+TGenerator GeneratorFor(const AVCodec* codec) {
+  TGenerator g;
+  g.Encoder.reset(ff::avcodec_alloc_context3(codec));
+  if (!g.Encoder) throw std::runtime_error("Cannot allocate an encoder");
+  g.Encoder->thread_count = 1;
+  return g;
+}
+
 void OpenEncoder(TGenerator& g, const AVCodec* codec, AVFormatContext* output) {
   if (output->oformat->flags & AVFMT_GLOBALHEADER) g.Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Check(ff::avcodec_open2(g.Encoder.get(), codec, nullptr), Format("open encoder %s", codec->name));
@@ -52,8 +62,7 @@ void OpenEncoder(TGenerator& g, const AVCodec* codec, AVFormatContext* output) {
 
 TGenerator VideoGenerator(const TClipSpec& spec, AVFormatContext* output) {
   const AVCodec* codec = FindEncoder(spec.VideoCodec);
-  TGenerator g;
-  g.Encoder.reset(ff::avcodec_alloc_context3(codec));
+  TGenerator g = GeneratorFor(codec);
   AVCodecContext* c = g.Encoder.get();
   c->width = spec.Width;
   c->height = spec.Height;
@@ -64,7 +73,6 @@ TGenerator VideoGenerator(const TClipSpec& spec, AVFormatContext* output) {
                                                   : AV_PIX_FMT_YUV420P;
   c->gop_size = 12;
   if (spec.VideoBitRate > 0) c->bit_rate = spec.VideoBitRate;
-  c->thread_count = 1;
   OpenEncoder(g, codec, output);
   g.Frame->format = c->pix_fmt;
   g.Frame->width = c->width;
@@ -80,15 +88,13 @@ TGenerator VideoGenerator(const TClipSpec& spec, AVFormatContext* output) {
 
 TGenerator AudioGenerator(const TClipSpec& spec, AVFormatContext* output) {
   const AVCodec* codec = FindEncoder(spec.AudioCodec);
-  TGenerator g;
-  g.Encoder.reset(ff::avcodec_alloc_context3(codec));
+  TGenerator g = GeneratorFor(codec);
   AVCodecContext* c = g.Encoder.get();
   c->sample_rate = spec.SampleRate;
   c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
   ff::av_channel_layout_default(&c->ch_layout, spec.Channels);
   c->time_base = AVRational{1, spec.SampleRate};
   c->bit_rate = 128000;
-  c->thread_count = 1;
   OpenEncoder(g, codec, output);
   g.Next = static_cast<std::int64_t>(spec.AudioStart * spec.SampleRate + 0.5);
   g.End = static_cast<std::int64_t>(spec.Seconds * spec.SampleRate + 0.5);
