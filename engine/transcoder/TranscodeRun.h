@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,8 @@ private:
 
   // Audio path
   void DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame);
+  std::optional<int> SyncAudio(TOutputStream& ost, TInputStream& ist, const AVFrame& frame);
+  void QueueSamples(TStreamOutput& out, const AVFrame& frame, int skip);
   void PrepareResampler(TStreamOutput& out, const AVFrame* frame);
   int ConvertSamples(TStreamOutput& out, const std::uint8_t** input, int count);
   void QueueSilence(TStreamOutput& out, int count);
