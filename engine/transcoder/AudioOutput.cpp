@@ -37,7 +37,7 @@ TSamplePlanes SamplePlanesOf(const AVFrame& frame) {
 namespace {
 
 // Grows the conversion buffer to hold count samples in the encoder's format.
-void GrowConverted(TStreamOutput& out, int count) {
+void GrowConverted(TStreamEncoding& out, int count) {
   if (count <= out.ConvertedCapacity) return;
   out.Converted.reset();
   out.ConvertedCapacity = 0;
@@ -49,8 +49,8 @@ void GrowConverted(TStreamOutput& out, int count) {
 
 }  // namespace
 
-void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame) {
-  TStreamOutput& out = *ost.Out;
+void TTranscodeRun::DoAudioOut(TOutputStreamState& ost, TInputStream& ist, AVFrame* frame) {
+  TStreamEncoding& out = *ost.Out;
   PrepareResampler(out, frame);
   const std::optional<int> skip = SyncAudio(ost, ist, *frame);
   if (!skip) return;
@@ -60,8 +60,8 @@ void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* f
 
 // Applies the sync decision for a block; the samples to drop from its start,
 // none when the whole block goes.
-std::optional<int> TTranscodeRun::SyncAudio(TOutputStream& ost, TInputStream& ist, const AVFrame& frame) {
-  TStreamOutput& out = *ost.Out;
+std::optional<int> TTranscodeRun::SyncAudio(TOutputStreamState& ost, TInputStream& ist, const AVFrame& frame) {
+  TStreamEncoding& out = *ost.Out;
   const int encoderRate = out.Encoder->sample_rate;
   if (Settings.AudioSyncMethod == 0)
     out.SyncOpts = std::llrint(SyncInputSeconds(ost) * encoderRate) - ff::av_audio_fifo_size(out.Fifo.get());
@@ -94,7 +94,7 @@ std::optional<int> TTranscodeRun::SyncAudio(TOutputStream& ost, TInputStream& is
 }
 
 // Converts the block, less its first skip samples, into the queue of samples waiting for the encoder.
-void TTranscodeRun::QueueSamples(TStreamOutput& out, const AVFrame& frame, int skip) {
+void TTranscodeRun::QueueSamples(TStreamEncoding& out, const AVFrame& frame, int skip) {
   const std::uint8_t** input = const_cast<const std::uint8_t**>(frame.extended_data);
   if (skip > 0) {
     const TSamplePlanes planes = SamplePlanesOf(frame);
@@ -115,7 +115,7 @@ void TTranscodeRun::QueueSamples(TStreamOutput& out, const AVFrame& frame, int s
 
 // Builds the converter when the input differs from what the encoder takes
 // (or drift is compensated), and again whenever the input changes.
-void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
+void TTranscodeRun::PrepareResampler(TStreamEncoding& out, const AVFrame* frame) {
   const AVCodecContext* encoder = out.Encoder;
   AVChannelLayout input = LayoutOf(frame);
   const bool needed = out.AudioResample || frame->format != encoder->sample_fmt ||
@@ -157,7 +157,7 @@ void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
   out.ResamplerRate = frame->sample_rate;
 }
 
-int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input, int count) {
+int TTranscodeRun::ConvertSamples(TStreamEncoding& out, const std::uint8_t** input, int count) {
   const int capacity = ff::swr_get_out_samples(out.Resampler.get(), count);
   if (capacity < 0) throw FFmpegException("Out of memory in do_audio_out");
   GrowConverted(out, capacity);
@@ -167,7 +167,7 @@ int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input
   return 0;
 }
 
-void TTranscodeRun::QueueSilence(TStreamOutput& out, int count) {
+void TTranscodeRun::QueueSilence(TStreamEncoding& out, int count) {
   if (count <= 0) return;
   GrowConverted(out, count);
   ff::av_samples_set_silence(out.Converted.get(), 0, count, out.Encoder->ch_layout.nb_channels, out.Encoder->sample_fmt);
@@ -179,7 +179,7 @@ void TTranscodeRun::QueueSilence(TStreamOutput& out, int count) {
 // encoders without a frame size. At the end (flush) the converter's last
 // samples join the queue and a partial last frame is sent shorter where the
 // encoder allows it, padded with silence otherwise.
-void TTranscodeRun::EncodeQueuedAudio(TStreamOutput& out, bool flush) {
+void TTranscodeRun::EncodeQueuedAudio(TStreamEncoding& out, bool flush) {
   AVCodecContext* encoder = out.Encoder;
   if (flush && out.Resampler) {
     const int capacity = ff::swr_get_out_samples(out.Resampler.get(), 0);

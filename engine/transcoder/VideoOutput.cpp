@@ -98,8 +98,8 @@ void TTranscodeRun::PluginHooks(AVFrame* picture, std::int64_t pts) {
   FrameHookProcess(Job.FrameHooks, planes, picture->format, picture->width, picture->height, pts);
 }
 
-void TTranscodeRun::VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame) {
-  TStreamOutput& out = *ost.Out;
+void TTranscodeRun::VideoOut(TOutputStreamState& ost, TInputStream& ist, AVFrame* frame) {
+  TStreamEncoding& out = *ost.Out;
   const auto encode = [&](AVFrame* picture) {
     int frameSize = 0;
     DoVideoOut(ost, picture, frameSize);
@@ -126,8 +126,8 @@ void TTranscodeRun::VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* fra
   }
 }
 
-void TTranscodeRun::DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameSize) {
-  TStreamOutput& out = *ost.Out;
+void TTranscodeRun::DoVideoOut(TOutputStreamState& ost, AVFrame* picture, int& frameSize) {
+  TStreamEncoding& out = *ost.Out;
   AVCodecContext* encoder = out.Encoder;
   TRunCounters& counters = Job.Counters;
   frameSize = 0;
@@ -171,8 +171,8 @@ void TTranscodeRun::DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameS
   }
 }
 
-AVFrame* TTranscodeRun::CropAndScale(TOutputStream& ost, AVFrame* picture) {
-  TStreamOutput& out = *ost.Out;
+AVFrame* TTranscodeRun::CropAndScale(TOutputStreamState& ost, AVFrame* picture) {
+  TStreamEncoding& out = *ost.Out;
   const auto format = static_cast<AVPixelFormat>(picture->format);
   int width = picture->width - out.LeftBand - out.RightBand;
   int height = picture->height - out.TopBand - out.BottomBand;
@@ -214,7 +214,7 @@ AVFrame* TTranscodeRun::CropAndScale(TOutputStream& ost, AVFrame* picture) {
   return out.PictTmp.get();
 }
 
-void TTranscodeRun::RebuildScaler(TStreamOutput& out, int width, int height, AVPixelFormat format) {
+void TTranscodeRun::RebuildScaler(TStreamEncoding& out, int width, int height, AVPixelFormat format) {
   const AVCodecContext* encoder = out.Encoder;
   Settings.SwsFlags = Job.LibraryOptions.ScalerFlags();
   out.Scaler.reset(ff::sws_getContext(width, height, format, encoder->width, encoder->height, encoder->pix_fmt,
