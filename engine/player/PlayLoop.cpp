@@ -61,6 +61,7 @@ bool TPlayLoop::Step(TPlaybackState& state, bool hasEvent, int kind) {
         break;
     }
   }
+  if (state.PrerollDone.exchange(false)) Player.SetState(psPause);
   Output.TakeWindowEvents([&](const SDL_WindowEvent& event) {
     HandleWindowEvent(state, event.event, event.data1, event.data2);
   });

@@ -69,6 +69,7 @@ struct TPlaybackState {
 
   std::atomic<int> OpenStatus{0};  // 0 pending, 1 open, -1 failed, -2 failed and cleaned up
   AVFormatContext* Input = nullptr;  // read thread owns it; others read streams after open
+  AVIOContext* PipeInput = nullptr;  // read thread: the input's reader when the file is a FIFO
 
   int AudioIndex = -1, VideoIndex = -1, SubtitleIndex = -1;
   AVStream* AudioStream = nullptr;
@@ -162,6 +163,9 @@ struct TPlaybackState {
   std::atomic<bool> PausedSeek{false};
   std::atomic<bool> SeekFlush{false};
   std::atomic<int> Preroll{0};
+  // Set by the video thread when a file opened paused has shown its first
+  // pictures; the play thread reports psPause then, after its psPlay.
+  std::atomic<bool> PrerollDone{false};
 
   std::thread ReadThread, VideoThread, SubtitleThread, RefreshThread;
 };

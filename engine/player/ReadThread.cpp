@@ -2,10 +2,12 @@
 // packet queues, seeks when asked, and notices the end of the file.
 
 #include <chrono>
+#include <algorithm>
 #include <climits>
 #include <limits>
 #include <thread>
 
+#include "engine/player/PipeInput.h"
 #include "engine/player/Playback.h"
 #include "engine/player/ZIVozuzi.h"
 #include "engine/runtime/AvFormatApi.h"
@@ -43,7 +45,16 @@ bool OpenInput(TPlaybackState& state) {
                     (std::to_string(state.Settings.FrameWidth) + "x" + std::to_string(state.Settings.FrameHeight)).c_str(),
                     0);
   ff::av_dict_set(&options, "framerate", "25", 0);
-  const int code = OpenInputUrl(context, WideNameToUrl(state.FileName), nullptr, &options);
+  int code;
+  if (IsPipe(state.FileName)) {
+    state.PipeInput = OpenPipeInput(state.FileName, state.Abort);
+    context->pb = state.PipeInput;
+    code = state.PipeInput ? ff::avformat_open_input(&context, state.FileName.c_str(), nullptr, &options)
+                           : AVERROR(errno);
+    if (!state.PipeInput) ff::avformat_free_context(context);
+  } else {
+    code = OpenInputUrl(context, WideNameToUrl(state.FileName), nullptr, &options);
+  }
   ff::av_dict_free(&options);
   if (code < 0) {
     Fail(state, ErrorText(state.FileName, code));
@@ -119,6 +130,14 @@ void PutFlushEverywhere(TPlaybackState& state, double dropBefore) {
   }
 }
 
+// Where an exact seek starts showing: the target, but before the file's end,
+// so that a seek to the end still shows the last picture.
+double DropBefore(const TPlaybackState& state, std::int64_t target) {
+  constexpr std::int64_t kBeforeEnd = 1000;
+  if (state.Duration > 0) target = std::min(target, state.StartTime + state.Duration - kBeforeEnd);
+  return target / 1000000.0;
+}
+
 void HandleSeek(TPlaybackState& state) {
   TZIVozuzi& player = state.Player;
   const std::int64_t target = state.SeekTarget, relative = state.SeekRelative;
@@ -134,8 +153,12 @@ void HandleSeek(TPlaybackState& state) {
   } else {
     const bool exact = state.Settings.AccurateSeek && !(flags & AVSEEK_FLAG_BYTE);
     // Raised before the flush markers go out, so the first picture after them clears it.
-    state.SeekFlush = true;
-    PutFlushEverywhere(state, exact ? target / 1000000.0 : std::numeric_limits<double>::quiet_NaN());
+    {
+      std::lock_guard guard(state.PictureLock);
+      state.SeekFlush = true;
+    }
+    state.PictureChanged.notify_all();
+    PutFlushEverywhere(state, exact ? DropBefore(state, target) : std::numeric_limits<double>::quiet_NaN());
     if (state.VideoStream) player.FrameEvent.Reset();
   }
   state.EofReported = false;
@@ -242,11 +265,13 @@ void WaitForAbort(TPlaybackState& state) {
 void CloseInput(TPlaybackState& state) {
   for (int index : {state.AudioIndex, state.VideoIndex, state.SubtitleIndex})
     if (index >= 0) CloseComponent(state, index);
-  if (state.Input) {
-    AVFormatContext* input = state.Input;
-    state.Input = nullptr;
+  AVFormatContext* input = state.Input;
+  state.Input = nullptr;
+  if (state.PipeInput)
+    ff::avformat_close_input(&input);
+  else
     CloseInputUrl(input);
-  }
+  ClosePipeInput(state.PipeInput);
 }
 
 }  // namespace

@@ -134,10 +134,16 @@ bool TVideoWorker::QueuePicture(double pts) {
   std::unique_lock guard(S.PictureLock);
   if (static_cast<int>(S.Pictures.size()) >= kPictureQueueSize && !S.RefreshPending)
     S.SkipFrames = std::max(0.95, S.SkipFrames * 0.95);
+  // A seek under way makes this picture stale: no need to wait for room.
   S.PictureChanged.wait(guard, [this] {
-    return static_cast<int>(S.Pictures.size()) < kPictureQueueSize || S.Abort || S.VideoQueue.Aborted();
+    return static_cast<int>(S.Pictures.size()) < kPictureQueueSize || S.Abort || S.VideoQueue.Aborted() ||
+           S.SeekFlush;
   });
   if (S.Abort || S.VideoQueue.Aborted()) return false;
+  if (static_cast<int>(S.Pictures.size()) >= kPictureQueueSize) {
+    ff::av_frame_unref(Filtered.get());
+    return true;
+  }
   const bool syncToMaster =
       MasterClockKind(S.Settings.SyncMaster, S.AudioStream != nullptr, true) != ckVideo;
   const double diff = VideoClock(S) - MasterClock(S);
@@ -191,7 +197,7 @@ bool TVideoWorker::Deliver() {
     S.Preroll = 2;
   } else if (S.Preroll == 2) {
     S.Preroll = 0;
-    player.SetState(psPause);
+    S.PrerollDone = true;
   }
   return true;
 }
