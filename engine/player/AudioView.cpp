@@ -74,7 +74,7 @@ bool TSpectrumView::Prepare(int bits) {
   if (Context) ff::av_tx_uninit(&Context);
   const float scale = 1.0f;
   const int length = 1 << bits;
-  if (ff::av_tx_init(&Context, &Run, AV_TX_FLOAT_RDFT, 0, length, &scale, 0) < 0) {
+  if (ff::av_tx_init(&Context, &Run, AV_TX_FLOAT_RDFT, 0, length, &scale, AV_TX_UNALIGNED) < 0) {
     Context = nullptr;
     return false;
   }

@@ -25,6 +25,9 @@ void StreamPause(TPlaybackState& state);
 double AudioClock(TPlaybackState& state);
 double VideoClock(TPlaybackState& state);
 double MasterClock(TPlaybackState& state);
+// The video clock for positions: never past the picture after the shown one,
+// so positions rise steadily even when a picture comes late.
+double PositionClock(TPlaybackState& state);
 
 // Thread bodies.
 void ReadThreadMain(TPlaybackState& state);

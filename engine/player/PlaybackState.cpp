@@ -1,5 +1,6 @@
 #include "engine/player/Playback.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -125,6 +126,18 @@ double VideoClock(TPlaybackState& state) {
   if (state.Paused) return state.VideoCurrentPts;
   if (!state.FrameShown) return state.StartTime / 1000000.0;
   return state.VideoCurrentPtsDrift + WallClock();
+}
+
+double PositionClock(TPlaybackState& state) {
+  double nextPts;
+  bool shown;
+  {
+    std::scoped_lock guard(state.PictureLock, state.ClockLock);
+    shown = state.FrameShown;
+    nextPts = state.VideoCurrentPts + state.FrameLastDelay;
+  }
+  const double clock = VideoClock(state);
+  return shown ? std::min(clock, nextPts) : clock;
 }
 
 double MasterClock(TPlaybackState& state) {

@@ -43,7 +43,7 @@ bool BitmapToPicture(TPictureConverter& converter, AVFrame& frame) {
 void TZIVozuzi::PositionAndEndCheck(TPlaybackState& state) {
   if (state.ImageSequence) return;
   const bool hasVideo = state.VideoStream != nullptr;
-  std::int64_t position = Microseconds(hasVideo ? VideoClock(state) : AudioClock(state), state.StartTime);
+  std::int64_t position = Microseconds(hasVideo ? PositionClock(state) : AudioClock(state), state.StartTime);
   if (!hasVideo && state.AudioDuration > 0 && position >= state.AudioDuration && state.Duration > position)
     position = state.Duration;
   const bool finished = Finished(state);

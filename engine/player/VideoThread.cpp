@@ -45,7 +45,8 @@ private:
 };
 
 void TVideoWorker::WaitWhilePaused() {
-  while (S.Paused && !S.Abort && !S.PausedSeek && S.Preroll == 0 && !S.StepPending) std::this_thread::sleep_for(10ms);
+  // A seek while paused runs the thread once the read thread has flushed the queue.
+  while (S.Paused && !S.Abort && !(S.PausedSeek && !S.SeekRequest) && S.Preroll == 0 && !S.StepPending) std::this_thread::sleep_for(10ms);
 }
 
 void TVideoWorker::Flush(double dropBefore) {
@@ -85,7 +86,7 @@ std::int64_t TVideoWorker::ChoosePts(const AVFrame& frame) {
   const bool useReordered =
       reorder == 1 || (reorder == -1 && PtsFaults <= DtsFaults) || dts == AV_NOPTS_VALUE;
   if (useReordered && reordered != AV_NOPTS_VALUE) return reordered;
-  return dts != AV_NOPTS_VALUE ? dts : 0;
+  return dts;
 }
 
 // 1 a picture in Decoded, -1 aborted.
@@ -166,11 +167,9 @@ bool TVideoWorker::QueuePicture(double pts) {
 // Queues the filtered picture; false when the thread must end.
 bool TVideoWorker::Deliver() {
   const double duration = FrameDuration() * (1 + Filtered->repeat_pict / 2.0);
-  double pts = Filtered->pts != AV_NOPTS_VALUE ? Filtered->pts * av_q2d(S.VideoStream->time_base) : 0;
-  if (pts != 0)
-    S.VideoClock = pts;
-  else
-    pts = S.VideoClock;
+  // A picture without time continues the clock; a time of 0 is a real one.
+  double pts = S.VideoClock;
+  if (Filtered->pts != AV_NOPTS_VALUE) S.VideoClock = pts = Filtered->pts * av_q2d(S.VideoStream->time_base);
   S.VideoClock += duration;
   if (DropBefore >= 0) {
     if (pts + duration <= DropBefore + 1e-6) {

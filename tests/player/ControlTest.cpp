@@ -18,7 +18,8 @@ std::string NumberedClip() {
   spec.Width = 640;
   spec.Height = 360;
   spec.VideoBitRate = 4000000;
-  return Fixture(spec, ".mkv");
+  spec.AudioCodec = "aac";
+  return Fixture(spec, ".mp4");
 }
 
 // The shown picture is the one of pts, by its content too.
@@ -67,6 +68,7 @@ TEST(PlayerControl, SeekWithWaitWhilePausedShowsThePictureOfTheTarget) {
       {5000000, 5000000},
       {9000000, 5960000},   // beyond the end: the last picture
       {2010000, 2000000},   // the picture whose time covers the target
+      {0, 0},
   };
   TPlayerRecorder r;
   ASSERT_TRUE(r.Player.Open(NumberedClip(), 0, true));

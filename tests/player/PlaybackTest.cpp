@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <future>
+#include <iterator>
+#include <thread>
 
 #include "tests/player/PlayerRecorder.h"
 #include "tests/support/MediaFactory.h"
@@ -72,6 +79,34 @@ TEST(PlayerOpen, SecondPlayerInTheProcessIsRefused) {
   EXPECT_EQ(second.Player.LastError(), "Another player is already playing in this process.");
   first.Player.Close(true);
   EXPECT_TRUE(second.Player.Open(Fixture(spec, ".mkv"))) << second.Player.LastError();
+}
+
+TEST(PlayerClose, ReturnsWhileTheReadWaitsForDataThatDoesNotCome) {
+  TClipSpec spec;
+  spec.Seconds = 3;
+  spec.Audio = false;
+  const std::string clip = Fixture(spec, ".ts");
+  const std::string fifo = TempDir() + "/stalled.ts";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::promise<void> done;
+  // The writer gives the whole clip and then nothing, without ending the stream.
+  std::thread writer([&] {
+    const int handle = open(fifo.c_str(), O_WRONLY);
+    std::ifstream in(clip, std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(in), {}};
+    if (handle >= 0 && write(handle, data.data(), data.size()) > 0) done.get_future().wait();
+    close(handle);
+  });
+  {
+    TPlayerRecorder r;
+    ASSERT_TRUE(r.Player.Open(fifo)) << r.Player.LastError();
+    r.WaitFor([&] { return !r.Positions.empty() && r.Positions.back() >= 2500000; }, std::chrono::seconds(8));
+    auto closed = std::async(std::launch::async, [&] { r.Player.Close(true); });
+    EXPECT_TRUE(r.WaitFor([&] { return closed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                          std::chrono::seconds(10)));
+  }
+  done.set_value();
+  writer.join();
 }
 
 }  // namespace
