@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config file
   libavcodec-dev libavformat-dev libavutil-dev libavfilter-dev
   libswscale-dev libswresample-dev libavdevice-dev
-  libsdl2-dev qt6-base-dev libjpeg62-turbo-dev
+  libsdl2-dev qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb libx11-dev

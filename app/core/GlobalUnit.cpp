@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/core/ShippedData.h"
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 
@@ -59,7 +60,7 @@ std::string PercentEncoded(const std::string& text) {
 
 }  // namespace
 
-std::string ShippedFormatFile() { return ExecutableDir() + kFormatFileName; }
+std::string ShippedFormatFile() { return ShippedDataFolder() + kFormatFileName; }
 
 void TGlobalObject::StartUp(const std::string& shippedFormatFile) {
   const std::string folder = GetSpecialFolder();

@@ -1,0 +1,54 @@
+#include "app/core/BackgroundProbe.h"
+
+#include "engine/probe/AVProbe.h"
+
+namespace quib {
+
+TBackgroundProbe::TBackgroundProbe(TDelivery delivery)
+    : Delivery(std::move(delivery)), Worker([this] { Run(); }) {}
+
+TBackgroundProbe::~TBackgroundProbe() {
+  {
+    std::lock_guard guard(Lock);
+    Stopping = true;
+  }
+  Wake.notify_all();
+  Worker.join();
+}
+
+void TBackgroundProbe::Queue(const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  {
+    std::lock_guard guard(Lock);
+    Files.insert(Files.end(), files.begin(), files.end());
+    PendingCount += static_cast<int>(files.size());
+  }
+  Wake.notify_all();
+}
+
+void TBackgroundProbe::Run() {
+  for (;;) {
+    std::string file;
+    {
+      std::unique_lock guard(Lock);
+      Wake.wait(guard, [this] { return Stopping || !Files.empty(); });
+      if (Stopping) return;
+      file = std::move(Files.front());
+      Files.pop_front();
+    }
+    const TProbedFile probed = Probe(file);
+    --PendingCount;
+    Delivery(probed);
+  }
+}
+
+TProbedFile TBackgroundProbe::Probe(const std::string& file) {
+  TProbedFile probed{file};
+  TAVProbe probe;
+  TFileStreamInfo info;
+  probed.Opened = probe.LoadFile(file);
+  if (probed.Opened && probe.GetFileStreamInfo(info)) probed.DurationUs = info.Duration;
+  return probed;
+}
+
+}  // namespace quib

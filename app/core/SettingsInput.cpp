@@ -1,0 +1,65 @@
+#include "app/core/SettingsInput.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/runtime/TextFormat.h"
+
+namespace quib {
+namespace {
+
+constexpr char kBackspace = '\b';
+
+bool IsDigit(char key) { return std::isdigit(static_cast<unsigned char>(key)) != 0; }
+
+// Whole numbers of up to nine digits, so any of them fits an int.
+bool ReadWhole(const std::string& text, long& value) {
+  std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (text.size() == start || text.size() - start > 9) return false;
+  for (std::size_t i = start; i < text.size(); ++i)
+    if (!IsDigit(text[i])) return false;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return true;
+}
+
+long EvenTowardZero(long value) { return value / 2 == 0 ? 2 : 2 * (value / 2); }
+
+}  // namespace
+
+bool IsAsSourceText(const std::string& text) { return Lower(text).find("as source") != std::string::npos; }
+
+bool IsWholeNumberText(const std::string& text) {
+  long value;
+  return ReadWhole(text, value);
+}
+
+bool IsDecimalText(const std::string& text) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && text.find_first_of("xXnN") == std::string::npos;
+}
+
+bool FrameSizeKeyAccepted(const std::string& text, char key) {
+  if (text.empty()) return true;
+  if (key == kBackspace || IsDigit(key)) return true;
+  return key == 'x' && text.find('x') == std::string::npos;
+}
+
+bool NumberKeyAccepted(char key) { return key == kBackspace || IsDigit(key); }
+
+TFrameSizeResult CheckFrameSize(const std::string& text) {
+  if (IsAsSourceText(text)) return {fsAccepted, {}};
+  const std::size_t x = text.rfind('x');
+  long width, height;
+  if (x == std::string::npos || !ReadWhole(text.substr(0, x), width) || !ReadWhole(text.substr(x + 1), height))
+    return {fsInvalid, {}};
+  if (width % 2 == 0 && height % 2 == 0 && width != 0 && height != 0) return {fsAccepted, {}};
+  return {fsCorrected, std::to_string(EvenTowardZero(width)) + "x" + std::to_string(EvenTowardZero(height))};
+}
+
+std::string FrameSizeCorrectionText(const std::string& corrected) {
+  return "Frame Size must be a multiple of 2.\nThe correct value:" + corrected;
+}
+
+}  // namespace quib

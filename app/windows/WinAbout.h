@@ -1,0 +1,16 @@
+#pragma once
+// The About box: the edition with its version and the product page.
+
+#include <QDialog>
+
+#include "app/core/GlobalUnit.h"
+
+namespace quib {
+
+class TfrmAbout : public QDialog {
+  Q_OBJECT
+public:
+  TfrmAbout(const TGlobalObject& global, QWidget* parent = nullptr);
+};
+
+}  // namespace quib

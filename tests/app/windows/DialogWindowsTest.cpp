@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include <filesystem>
+
+#include "app/widgets/TFormatListDelegate.h"
+#include "app/windows/WinFileInfo.h"
+#include "app/windows/WinPreference.h"
+#include "app/windows/WinSettings.h"
+#include "tests/app/windows/WindowTestSupport.h"
+
+namespace quib {
+namespace {
+
+using test::TWindowFixture;
+
+void PickFormat(TFormatSelector& selector, const QString& name) {
+  QListWidget& list = *selector.ListWidget();
+  for (int row = list.count() - 1; row >= 0; --row)
+    if (list.item(row)->data(flrIsGroup).toBool() && list.item(row)->data(flrCollapsed).toBool())
+      selector.DoubleClickEntry(row);
+  const QList<QListWidgetItem*> found = list.findItems(name, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << name.toStdString();
+  selector.PressEntry(list.row(found.first()), 30);
+}
+
+TEST(DialogWindows, SettingsOkStoresTheTranslatedChoices) {
+  TWindowFixture f;
+  TfrmMain& main = f.Show();
+  TfrmSettings dialog(f.Prompts, &main);
+  dialog.Prepare(f.Settings());
+  EXPECT_EQ(dialog.Selector()->TextBox()->text(), "iPod Video MPEG-4");
+  PickFormat(*dialog.Selector(), "Xvid Video (*.avi)");
+  EXPECT_EQ(f.Settings().FormatCode(), kDefaultFormatCode);  // the dialog keeps the pick until OK
+  EXPECT_EQ(dialog.List(clVideoEncoder)->currentText(), "XviD");
+  dialog.List(clVolume)->setCurrentText("150%");
+  dialog.List(clChannel)->setCurrentText("mono 1 channel");
+  dialog.accept();
+  const TSettingsStore settings = f.Settings();
+  const TIniFile& file = settings.SettingsFile();
+  EXPECT_EQ(file.ReadString("formatInfo107", "paraVideoEncoder", ""), "libxvid");
+  EXPECT_EQ(file.ReadString("formatInfo107", "paraVolume", ""), "384");
+  EXPECT_EQ(file.ReadString("formatInfo107", "paraChannel", ""), "1");
+  EXPECT_EQ(file.ReadString("formatInfo107", "paraAudioEncoder", ""), "libmp3lame");
+  EXPECT_EQ(file.ReadString("formatInfo107", "Description", ""), "Xvid Video (*.avi)");
+  EXPECT_EQ(f.Settings().FormatCode(), 107);
+  EXPECT_EQ(f.Settings().FormatName(), "Xvid Video (*.avi)");
+}
+
+TEST(DialogWindows, SettingsValidateTypedValuesWhenLeft) {
+  TWindowFixture f;
+  TfrmMain& main = f.Show();
+  TfrmSettings dialog(f.Prompts, &main);
+  dialog.Prepare(f.Settings());
+  PickFormat(*dialog.Selector(), "Xvid Video (*.avi)");
+  dialog.show();
+  QComboBox* size = dialog.List(clVideoSize);
+  size->setEditText("321x241");
+  QFocusEvent leave(QEvent::FocusOut);
+  QCoreApplication::sendEvent(size->lineEdit(), &leave);
+  EXPECT_EQ(size->currentText(), QString("320x240"));
+  ASSERT_FALSE(f.Prompts.Shown.empty());
+  EXPECT_EQ(f.Prompts.Shown.back().Caption, "Input Error!");
+  QTest::keyClicks(dialog.List(clVideoBitRate)->lineEdit(), "a");
+  EXPECT_EQ(f.Prompts.Shown.back().Text, "Please enter numerical.");
+  dialog.reject();
+}
+
+TEST(DialogWindows, AFormatWithoutVideoEncodersDisablesTheVideoGroup) {
+  TWindowFixture f;
+  TfrmMain& main = f.Show();
+  TfrmSettings dialog(f.Prompts, &main);
+  dialog.Prepare(f.Settings());
+  PickFormat(*dialog.Selector(), "MP3 MPEG Layer-3 Audio (*.mp3)");
+  EXPECT_FALSE(dialog.List(clVideoEncoder)->isEnabled());
+  EXPECT_FALSE(dialog.Zoom()->isEnabled());
+  EXPECT_TRUE(dialog.List(clAudioEncoder)->isEnabled());
+}
+
+TEST(DialogWindows, PreferencesRoundTrip) {
+  TWindowFixture f;
+  TfrmMain& main = f.Show();
+  const std::string snaps = f.Folder + "snaps";
+  std::filesystem::create_directories(snaps);
+  f.Dialogs.FolderAnswer = snaps;
+  {
+    TfrmPreference window(TMainServices{f.Prompts, f.Dialogs, f.Desktop}, &main);
+    window.Prepare(f.Settings());
+    window.Browse();
+    EXPECT_EQ(f.Settings().SnapOutputDir(), snaps);  // stored at once
+    auto* fullSize = window.findChild<QCheckBox*>("ckFullSize");
+    auto* smallSize = window.findChild<QCheckBox*>("ckSmallSize");
+    auto* jpg = window.findChild<QCheckBox*>("ckJpg");
+    smallSize->click();
+    fullSize->click();  // both off is refused
+    EXPECT_TRUE(fullSize->isChecked());
+    jpg->click();
+    EXPECT_FALSE(window.findChild<QSpinBox*>("spedCmp")->isEnabled());
+    window.findChild<QSpinBox*>("spedCmp")->setValue(77);
+    window.accept();
+  }
+  EXPECT_FALSE(f.Settings().SnapSmallSize());
+  EXPECT_TRUE(f.Settings().SnapFullSize());
+  EXPECT_FALSE(f.Settings().SnapJpg());
+  EXPECT_EQ(f.Settings().JpgCompression(), 77);
+  TfrmPreference again(TMainServices{f.Prompts, f.Dialogs, f.Desktop}, &main);
+  again.Prepare(f.Settings());
+  EXPECT_EQ(again.findChild<QLineEdit*>("edtSnapDirectory")->text().toStdString(), snaps);
+  EXPECT_EQ(again.findChild<QSpinBox*>("spedCmp")->value(), 77);
+  again.Default();
+  again.reject();
+  EXPECT_EQ(f.Settings().JpgCompression(), 77);  // Default then Cancel stores nothing
+}
+
+TEST(DialogWindows, FileInformationOfAClip) {
+  TWindowFixture f;
+  TfrmMain& main = f.Show();
+  TfrmFileInfo window(&main);
+  window.ShowFile(f.Clip("clip.avi", 2));
+  EXPECT_EQ(window.findChild<QLabel*>("lblFileLength")->text(), "2.000 Second");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtResloution")->text(), "160x120");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtFrameRate")->text(), "25");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtTotalFrame")->text(), "50");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtSampleRate")->text(), "44100");
+  EXPECT_TRUE(window.findChild<QLineEdit*>("edtAudioForamt")->text().startsWith("pcm_s16le"));
+}
+
+}  // namespace
+}  // namespace quib
