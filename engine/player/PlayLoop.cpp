@@ -13,8 +13,29 @@ using namespace std::chrono_literals;
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 }  // namespace
 
+bool TPlayLoop::StartDisplay(unsigned long window, TDisplayStart& start) {
+  if (Player.DisableDisplay) return true;
+  std::string error;
+  if (!Output.Start(window, error)) {
+    start.Failure = "Could not initialize SDL with ScreenHandle(" + std::to_string(window) + "): " + error;
+    return false;
+  }
+  if (window != 0) {
+    const char* audio = ff::SDL_GetCurrentAudioDriver();
+    GetLogger().LogFmt(&Player, llDebug, "using audio driver: %s\n", audio ? audio : "");
+    GetLogger().LogFmt(&Player, llDebug, "using video driver: %s\n", ff::SDL_GetCurrentVideoDriver());
+  }
+  SDL_DisplayMode mode;
+  if (ff::SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    start.Failure = "SDL_GetVideoInfo() failed";
+    Output.Stop();
+    return false;
+  }
+  return true;
+}
+
 void TPlayLoop::Run(unsigned long window, TDisplayStart& start) {
-  start.Ok = Player.DisableDisplay || Output.Start(window, start.Error);
+  start.Ok = StartDisplay(window, start);
   const bool ok = start.Ok;
   start.Started.Set();
   if (ok) start.Go.Wait();
@@ -131,10 +152,12 @@ void TPlayLoop::VideoRefresh(TPlaybackState& state, bool dequeue) {
       if (state.Pictures.size() > 1 || now > nextTarget + 0.5 || state.SeekFlush) {
         state.Pictures.pop_front();
         state.PictureChanged.notify_all();
+        ++Player.Dropped;
         dropped = true;
         continue;
       }
     }
+    ++Player.Shown;
     state.Shown = std::move(first);
     state.Pictures.pop_front();
     state.ShowWhilePaused = false;

@@ -19,7 +19,7 @@ class TZIVozuzi;
 struct TDisplayStart {
   TManualResetEvent Started;   // set once Ok and Error are written
   bool Ok = false;
-  std::string Error;
+  std::string Failure;         // the player's LastError when not Ok
   TManualResetEvent Go;        // set when playback may begin (or must not: Cancelled)
   bool Cancelled = false;      // written before Go is set
 };
@@ -30,6 +30,7 @@ public:
   void Run(unsigned long window, TDisplayStart& start);
 
 private:
+  bool StartDisplay(unsigned long window, TDisplayStart& start);
   bool Step(TPlaybackState& state, bool hasEvent, int kind);
   void HandleWindowEvent(TPlaybackState& state, int event, int width, int height);
   bool OpenSurface(TPlaybackState& state, bool force);

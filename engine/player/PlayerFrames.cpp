@@ -28,13 +28,14 @@ bool Finished(TPlaybackState& state) {
 // Writes the bitmap back into the picture, which becomes the player's own copy.
 bool BitmapToPicture(TPictureConverter& converter, AVFrame& frame) {
   TBitmap24& bitmap = *converter.Bitmap;
-  converter.FromRgbContext = ff::sws_getCachedContext(converter.FromRgbContext, bitmap.Width(), bitmap.Height(),
-                                                      AV_PIX_FMT_BGR24, frame.width, frame.height,
-                                                      AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  converter.FromRgbContext.reset(ff::sws_getCachedContext(converter.FromRgbContext.release(), bitmap.Width(),
+                                                            bitmap.Height(), AV_PIX_FMT_BGR24, frame.width,
+                                                            frame.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
+                                                            nullptr, nullptr));
   if (!converter.FromRgbContext || ff::av_frame_make_writable(&frame) < 0) return false;
   const std::uint8_t* source[1] = {bitmap.Bits()};
   const int stride[1] = {bitmap.Stride()};
-  ff::sws_scale(converter.FromRgbContext, source, stride, 0, bitmap.Height(), frame.data, frame.linesize);
+  ff::sws_scale(converter.FromRgbContext.get(), source, stride, 0, bitmap.Height(), frame.data, frame.linesize);
   return true;
 }
 
@@ -65,8 +66,8 @@ void TZIVozuzi::PositionAndEndCheck(TPlaybackState& state) {
 
 void TZIVozuzi::RunHook(AVFrame& frame, double pts, const TPlaybackState& state) {
   TPicture picture = PictureOf(frame);
-  if (!PictureToBitmap(HookConverter, picture, static_cast<AVPixelFormat>(frame.format), frame.height,
-                       frame.width)) {
+  if (!PictureToBitmap(HookConverter, picture, static_cast<AVPixelFormat>(frame.format), frame.width,
+                       frame.height)) {
     GetLogger().Log(this, llError, "Cannot initialize the toRGB conversion context");
     return;
   }
@@ -106,7 +107,7 @@ TBitmap24& TZIVozuzi::CurrentFrameAndPts(std::int64_t& pts) {
   }
   pts = Microseconds(state->Shown.Pts, state->StartTime);
   if (!PictureToBitmap(FrameConverter, PictureOf(*frame), static_cast<AVPixelFormat>(frame->format),
-                       frame->height, frame->width))
+                       frame->width, frame->height))
     bitmap.SetSize(0, 0);
   return bitmap;
 }

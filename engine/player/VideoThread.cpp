@@ -107,6 +107,7 @@ int TVideoWorker::NextPicture() {
         return 1;
       }
       ff::av_frame_unref(Decoded.get());
+      ++S.Player.Dropped;
       continue;
     }
     if (code == AVERROR_EOF) S.VideoEnded = true;
@@ -130,7 +131,7 @@ double TVideoWorker::FrameDuration() const {
 
 bool TVideoWorker::QueuePicture(double pts) {
   TZIVozuzi& player = S.Player;
-  if (player.Hook && player.OnHook) player.RunHook(*Filtered, pts, S);
+  if (player.Hook && player.OnHook && !player.HooksSilenced()) player.RunHook(*Filtered, pts, S);
   BlendDueSubtitle(S, *Filtered, pts);
   std::unique_lock guard(S.PictureLock);
   if (static_cast<int>(S.Pictures.size()) >= kPictureQueueSize && !S.RefreshPending)

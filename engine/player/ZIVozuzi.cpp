@@ -44,9 +44,8 @@ void WaitPumpingFor(TManualResetEvent& event) {
 TZIVozuzi::TZIVozuzi() = default;
 
 TZIVozuzi::~TZIVozuzi() {
-  OnPosition = nullptr;
-  OnState = nullptr;
-  OnHook = nullptr;
+  // The handlers are silenced rather than cleared: the threads may be reading them.
+  Silenced = true;
   Close(true);
 }
 
@@ -103,7 +102,9 @@ bool TZIVozuzi::Open(const std::string& fileName, unsigned long window, bool sta
     SetLastError("Another player is already playing in this process.");
     return false;
   }
+  AudioSdl = TSdlUse(SDL_INIT_AUDIO);
   if (!StartDisplay(window) || !OpenPlayback(fileName, startPaused)) {
+    AudioSdl = TSdlUse();
     ReleasePlaying(this);
     return false;
   }
@@ -121,7 +122,7 @@ bool TZIVozuzi::StartDisplay(unsigned long window) {
     return true;
   }
   PlayThread.join();
-  SetLastError("Could not initialize SDL with ScreenHandle(" + std::to_string(window) + "): " + start->Error);
+  SetLastError(start->Failure);
   return false;
 }
 
@@ -133,12 +134,13 @@ bool TZIVozuzi::OpenPlayback(const std::string& fileName, bool startPaused) {
   settings.AccurateSeek = AccurateSeek;
   settings.FrameWidth = FrameWidth;
   settings.FrameHeight = FrameHeight;
-  AudioSdl = TSdlUse(SDL_INIT_AUDIO);
   SeekDone.Set();
   FrameEvent.Reset();
   StepMode = false;
   Seeking = false;
   LastPosition = INT64_MIN;
+  Shown = 0;
+  Dropped = 0;
   ResetPictureConverter(FrameConverter);
   ResetPictureConverter(HookConverter);
   std::shared_ptr<TPlaybackState> state = StreamOpen(*this, fileName, settings, startPaused);
@@ -146,7 +148,6 @@ bool TZIVozuzi::OpenPlayback(const std::string& fileName, bool startPaused) {
     DisplayStart->Cancelled = true;
     DisplayStart->Go.Set();
     PlayThread.join();
-    AudioSdl = TSdlUse();
     return false;
   }
   OpenedFile = fileName;
@@ -185,6 +186,7 @@ void TZIVozuzi::StartThreads() {
 
 void TZIVozuzi::Deliver(const TPlayerEvent& event) {
   auto call = [&] {
+    if (Silenced) return;
     if (event.Kind == pekPosition && OnPosition) OnPosition(this, event.PTS);
     if (event.Kind == pekState && OnState) OnState(this, event.State);
   };
@@ -306,6 +308,12 @@ void TZIVozuzi::Seek(int flags, bool wait, std::int64_t position) {
   if (state->Duration > 0) target = std::min(target, state->Duration);
   target += state->StartTime;
   StreamSeek(*state, flags, wait, target, position <= 0 ? 1 : 0);
+}
+
+double TZIVozuzi::AVDifference() const {
+  std::shared_ptr<TPlaybackState> state = Playback();
+  if (!state || !state->AudioStream || !state->VideoStream) return 0;
+  return AudioClock(*state) - VideoClock(*state);
 }
 
 bool TZIVozuzi::Paused() const {

@@ -76,6 +76,11 @@ public:
   TBitmap24& CurrentFrameAndPts(std::int64_t& pts);
 
   std::string LastError() const;
+  // Pictures shown and dropped (late or skipped) since Open.
+  std::int64_t FramesShown() const { return Shown.load(); }
+  std::int64_t FramesDropped() const { return Dropped.load(); }
+  // Audio clock minus video clock in seconds; 0 unless both streams play.
+  double AVDifference() const;
   const std::string& FileName() const { return OpenedFile; }
   TCustomAVProbe& Probe() { return FileProbe; }
   TPlayState State() const { return CurrentState.load(); }
@@ -85,12 +90,14 @@ public:
   void SetState(TPlayState state);
   void PositionAndEndCheck(TPlaybackState& state);
   void RunHook(AVFrame& frame, double pts, const TPlaybackState& state);
+  bool HooksSilenced() const { return Silenced.load(); }
   int Volume8() const { return Volume.load(); }
   TManualResetEvent SeekDone{true};
   TManualResetEvent FrameEvent;
   std::atomic<bool> Seeking{false};
   std::atomic<bool> StepMode{false};
   TPlayEvents Events;  // for the play thread
+  std::atomic<std::int64_t> Shown{0}, Dropped{0};
 
 private:
   bool StartDisplay(unsigned long window);
@@ -107,6 +114,7 @@ private:
   friend class TPlayLoop;
 
   std::atomic<int> Volume{128};
+  std::atomic<bool> Silenced{false};  // set when the player is going: no handler runs any more
   std::atomic<TPlayState> CurrentState{psStop};
   std::string OpenedFile;
   unsigned long HostWindow = 0;

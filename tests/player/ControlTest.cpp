@@ -5,7 +5,7 @@
 #include "tests/player/PlayerRecorder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaFactory.h"
-#include "tests/support/TestPicture.h"
+#include "tests/support/MediaFactory.h"
 
 namespace quib::test {
 namespace {
@@ -18,8 +18,7 @@ std::string NumberedClip() {
   spec.Width = 640;
   spec.Height = 360;
   spec.VideoBitRate = 4000000;
-  spec.AudioCodec = "aac";
-  return Fixture(spec, ".mp4");
+  return Fixture(spec, ".mkv");
 }
 
 // The shown picture is the one of pts, by its content too.

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/runtime/MainThread.h"
-#include "tests/support/TestPicture.h"
+#include "tests/support/MediaFactory.h"
 
 namespace quib::test {
 

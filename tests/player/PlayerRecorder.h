@@ -21,11 +21,11 @@ class TPlayerRecorder {
 public:
   TPlayerRecorder();
 
-  TZIVozuzi Player;
   // Written on the main thread by the handlers.
   std::vector<TPlayState> States;
   std::vector<std::int64_t> Positions;
   TFileOpenFigures Opened;
+  TZIVozuzi Player;  // last, so it goes first
 
   // Pumps until done() holds; false after the timeout.
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -128,6 +128,8 @@ int Play(const TPlayArguments& args) {
     TakeKeys(s);
     std::this_thread::sleep_for(10ms);
   }
+  std::printf("frames: shown %lld, dropped %lld\n", static_cast<long long>(s.Player.FramesShown()),
+              static_cast<long long>(s.Player.FramesDropped()));
   s.Player.Close(true);
   return 0;
 }
