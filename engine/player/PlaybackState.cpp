@@ -109,7 +109,8 @@ void StreamPause(TPlaybackState& state) {
     return;
   }
   if (state.VideoStream && !player.FrameEvent.WaitFor(250ms)) player.FrameEvent.Set();
-  std::lock_guard guard(state.ClockLock);
+  // Under the picture lock: a refresh under way shows its picture before, or none.
+  std::scoped_lock guard(state.PictureLock, state.ClockLock);
   if (state.FrameShown) state.VideoCurrentPts = state.VideoCurrentPtsDrift + WallClock();
   state.Paused = true;
 }

@@ -18,7 +18,7 @@ TEST(PlayCli, PlaysToTheEndAndPrintsStatesAndPositions) {
   const test::TProgramRun run = test::RunProgram({QUIB_PLAY, "--no-display", test::Fixture(spec, ".mkv")});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Out.find("state: psPlay\n"), std::string::npos) << run.Out;
-  EXPECT_NE(run.Out.find("position: 00:00:01"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("position: 00:00:02.000\n"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("state: psEnd\n"), std::string::npos) << run.Out;
 }
 
