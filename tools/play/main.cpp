@@ -33,7 +33,15 @@ struct TSession {
   TZIVozuzi Player;
   std::atomic<bool> Done{false};
   std::int64_t Position = 0;  // main thread
+  std::int64_t PrintedPosition = -1;
   std::chrono::steady_clock::time_point LastPrinted{};
+
+  void PrintPosition() {
+    PrintedPosition = Position;
+    LastPrinted = std::chrono::steady_clock::now();
+    std::printf("position: %s\n", FormatTimestamp(Position).c_str());
+    std::fflush(stdout);
+  }
 };
 
 void Configure(TSession& s, const TPlayArguments& args) {
@@ -45,17 +53,15 @@ void Configure(TSession& s, const TPlayArguments& args) {
   p.DisableVideo = args.NoVideo;
   p.DisableDisplay = args.NoDisplay;
   p.OnState = [&s](TCustomPlayer*, TPlayState state) {
+    // The end's position is always shown, however soon after the last one.
+    if (state == psEnd && s.PrintedPosition != s.Position) s.PrintPosition();
     std::printf("state: %s\n", StateName(state));
     std::fflush(stdout);
     if (state == psEnd || state == psStop) s.Done = true;
   };
   p.OnPosition = [&s](TCustomPlayer*, std::int64_t pts) {
     s.Position = pts;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - s.LastPrinted < 1s) return;
-    s.LastPrinted = now;
-    std::printf("position: %s\n", FormatTimestamp(pts).c_str());
-    std::fflush(stdout);
+    if (std::chrono::steady_clock::now() - s.LastPrinted >= 1s) s.PrintPosition();
   };
   p.OnFileOpen = [](TCustomPlayer*, std::int64_t duration, int width, int height, int&, int&) {
     std::printf("file: duration %s, picture %dx%d\n", FormatTimestamp(duration).c_str(), width, height);
