@@ -97,7 +97,7 @@ void TfrmMain::BuildWindow() {
   layout->addWidget(BuildTopBar());
   layout->addWidget(BuildListArea(), 1);
   layout->addWidget(BuildBottomBar());
-  resize(960, 620);
+  resize(1080, 640);
 }
 
 void TfrmMain::BuildMenus() {
@@ -205,11 +205,7 @@ QWidget* TfrmMain::BuildListArea() {
     for (const QString& path : paths) files.push_back(path.toStdString());
     AddPaths(files);
   });
-  connect(&Model, &QAbstractItemModel::modelReset, this, [this] {
-    for (int column = 0; column < Model.columnCount(); ++column)
-      lvFIles->setColumnWidth(column, kColumnWidths[column]);
-    lvFIles->header()->setStretchLastSection(true);
-  });
+  connect(&Model, &QAbstractItemModel::modelReset, this, &TfrmMain::SizeColumns);
   connect(lvFIles, &QAbstractItemView::doubleClicked, this, [this] {
     if (SelectedRow() >= 0) Pane->Play();
   });
@@ -280,6 +276,18 @@ QWidget* TfrmMain::BuildBottomBar() {
   grid->setColumnStretch(1, 1);
   SetRunning(false);
   return bar;
+}
+
+// The designed widths, wide enough for each caption; the source takes the room left.
+void TfrmMain::SizeColumns() {
+  QHeaderView* header = lvFIles->header();
+  for (int column = 0; column < Model.columnCount(); ++column) {
+    const QString caption = Model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int needed = header->fontMetrics().horizontalAdvance(caption) + 16;
+    lvFIles->setColumnWidth(column, std::max(kColumnWidths[column], needed));
+  }
+  if (Model.columnCount() > 0) header->setSectionResizeMode(tcSource, QHeaderView::Stretch);
+  header->setStretchLastSection(false);
 }
 
 // -- First show and closing

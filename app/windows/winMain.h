@@ -86,6 +86,7 @@ private:
   QMenu* BuildEditMenu();
   QToolButton* MenuButton(const QString& caption, QMenu* menu, const char* name);
   QPushButton* CommandButton(const QString& caption, const QString& icon, const char* name);
+  void SizeColumns();
   void FirstShow();
   void UpdateCommands();
   void UpdateEditMenu();
