@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,7 +13,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/core/AddedFile.h"
 #include "app/core/FolderChecks.h"
 #include "app/core/FolderChoice.h"
 #include "app/core/MediaFiles.h"
@@ -35,6 +35,8 @@ namespace {
 const int kColumnWidths[kTaskColumnCount] = {140, 65, 90, 120, 60};
 // More pending files than this show the adding's progress.
 constexpr int kQuietAddCount = 5;
+// The longest the window spends on new rows before it handles other events.
+constexpr int kAddSliceMs = 8;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -372,22 +374,54 @@ void TfrmMain::AddPaths(const std::vector<std::string>& paths) {
         std::find(fresh.begin(), fresh.end(), file) == fresh.end())
       fresh.push_back(file);
   if (fresh.empty()) return;
-  if (!Probe)
-    Probe = std::make_unique<TBackgroundProbe>([this](const TProbedFile& file) {
-      QMetaObject::invokeMethod(this, [this, file] { FileProbed(file); }, Qt::QueuedConnection);
-    });
-  if (Queued.empty()) AddTotal = 0;
+  if (!Probe) Probe = std::make_unique<TBackgroundProbe>([this](const TProbedFile& file) { Delivered(file); });
+  if (Queued.empty()) {
+    AddTotal = 0;
+    AddTarget = AddTargetOf(Settings(), Services.Prompts);
+  }
   AddTotal += static_cast<int>(fresh.size());
   Queued.insert(Queued.end(), fresh.begin(), fresh.end());
   Probe->Queue(fresh);
   UpdateAddProgress();
 }
 
+// On the prober's worker: the first file of a batch wakes the main thread.
+void TfrmMain::Delivered(const TProbedFile& file) {
+  bool first;
+  {
+    std::lock_guard guard(ProbedLock);
+    Probed.push_back(file);
+    first = Probed.size() == 1;
+  }
+  if (first) QMetaObject::invokeMethod(this, &TfrmMain::TakeProbedFiles, Qt::QueuedConnection);
+}
+
+// Rows for the probed files, a few milliseconds' worth at a time, so the
+// window stays responsive while many files arrive.
+void TfrmMain::TakeProbedFiles() {
+  QElapsedTimer spent;
+  spent.start();
+  for (;;) {
+    TProbedFile file;
+    {
+      std::lock_guard guard(ProbedLock);
+      if (Probed.empty()) return;
+      if (spent.elapsed() >= kAddSliceMs) {
+        QMetaObject::invokeMethod(this, &TfrmMain::TakeProbedFiles, Qt::QueuedConnection);
+        return;
+      }
+      file = std::move(Probed.front());
+      Probed.pop_front();
+    }
+    FileProbed(file);
+  }
+}
+
 void TfrmMain::FileProbed(const TProbedFile& file) {
   Queued.erase(std::find(Queued.begin(), Queued.end(), file.File));
   UpdateAddProgress();
   if (!Model.Contains(file.File))
-    if (std::optional<TlvFilesRecord> item = AddedFileRecord(Settings(), Services.Prompts, file)) {
+    if (std::optional<TlvFilesRecord> item = AddedFileRecord(AddTarget, file)) {
       Model.Append(std::move(*item));
       if (Model.rowCount() == 1 || SelectedRow() < 0) SelectRow(0);
       UpdateCommands();
