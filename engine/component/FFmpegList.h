@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/transcoder/FFmpeg.h"
+#include "engine/component/TaskFFmpeg.h"
 
 namespace quib {
 

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "engine/runtime/Conversions.h"
-#include "engine/transcoder/FFmpeg.h"
+#include "engine/component/TaskFFmpeg.h"
 
 namespace quib {
 namespace {

@@ -71,7 +71,6 @@ bool TCustomDEVevuzUZU::SetOutputFile(int taskIndex, const std::string& fileName
     std::optional<TOutputDefaults> defaults;
     if (options) {
       if (options->FileName.empty()) options->FileName = fileName;
-      task.KeepOutputOptions(slot, options);
       defaults.emplace(*options);
       ConfigureOutput(task, *options, *defaults);
       if (options->CustomHook)
@@ -79,18 +78,14 @@ bool TCustomDEVevuzUZU::SetOutputFile(int taskIndex, const std::string& fileName
                                    bool& update, bool& stopHook) {
           RelayCustomHook(sender, bitmap, frameNumber, pts, update, stopHook);
         };
-    } else {
-      task.KeepOutputOptions(slot, nullptr);
     }
     if (task.CreateOutputFile(fileName, options && options->Join) < 0) {
-      task.KeepOutputOptions(slot, nullptr);
       SetLastErrMsg(task.LastErrorMessage);
       return false;
     }
     if (options) AddExtraStreams(task, *options, *defaults);
     return true;
   } catch (const std::exception& e) {
-    task.KeepOutputOptions(slot, nullptr);
     SetLastErrMsg(e.what());
     return false;
   }

@@ -75,14 +75,12 @@ bool TCustomDEVevuzUZU::OpenTaskInput(TFFmpeg& task, const std::string& fileName
   }
   if (options) {
     if (options->FileName.empty()) options->FileName = fileName;
-    task.KeepInputOptions(slot, options);
     task.ParseOptions(options->ExtraOptions, true);
     if (!options->ForceFormat.empty()) task.ParseOption("f", options->ForceFormat);
     if (options->StartTime != kNoTimeValue) task.Settings.StartTime = options->StartTime;
     if (options->ProgramId >= 0) task.Settings.ProgramId = options->ProgramId;
   }
   if (!task.OpenInputFile(fileName)) {
-    task.KeepInputOptions(slot, nullptr);
     SetLastErrMsg(task.LastErrorMessage);
     return false;
   }

@@ -5,8 +5,6 @@
 
 namespace quib {
 
-void TCodecContextFree::operator()(AVCodecContext* context) const { ff::avcodec_free_context(&context); }
-
 TCodecContextPtr StreamCodec(const AVStream* stream) {
   TCodecContextPtr context(ff::avcodec_alloc_context3(nullptr));
   if (context && ff::avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) context.reset();

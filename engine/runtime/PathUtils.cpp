@@ -43,20 +43,18 @@ std::string ExecutableDir() {
   return ExtractFilePath(std::string(path, static_cast<std::size_t>(length)));
 }
 
-int ReadWholeFile(const std::string& name, char*& data, std::int64_t& size) {
+int ReadWholeFile(const std::string& name, TLibraryMemoryPtr<char>& data, std::int64_t& size) {
   if (!FileExists(name)) return -1;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), std::fclose);
   if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
   const long length = std::ftell(file.get());
   if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return -1;
-  auto* buffer = static_cast<char*>(ff::av_malloc(static_cast<std::size_t>(length) + 1));
+  TLibraryMemoryPtr<char> buffer(static_cast<char*>(ff::av_malloc(static_cast<std::size_t>(length) + 1)));
   if (!buffer) return -12;
-  if (std::fread(buffer, 1, static_cast<std::size_t>(length), file.get()) != static_cast<std::size_t>(length)) {
-    ff::av_free(buffer);
+  if (std::fread(buffer.get(), 1, static_cast<std::size_t>(length), file.get()) != static_cast<std::size_t>(length))
     return -1;
-  }
-  buffer[length] = '\0';
-  data = buffer;
+  buffer.get()[length] = '\0';
+  data = std::move(buffer);
   size = length + 1;
   return 0;
 }

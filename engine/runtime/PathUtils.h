@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/runtime/LibraryHandles.h"
+
 namespace quib {
 
 std::string IncludeTrailingPathDelimiter(const std::string& path);
@@ -20,6 +22,6 @@ std::string ExecutableDir();
 // Reads a whole file into av_malloc'd memory with a terminating zero.
 // Returns 0 and sets data and size (the file size + 1), -1 when the file
 // cannot be opened or read, -12 when memory runs out.
-int ReadWholeFile(const std::string& name, char*& data, std::int64_t& size);
+int ReadWholeFile(const std::string& name, TLibraryMemoryPtr<char>& data, std::int64_t& size);
 
 }  // namespace quib

@@ -9,28 +9,27 @@ namespace quib {
 namespace {
 
 bool NeedsConversion(const TPictureConverter& converter, const TPicture& source, AVPixelFormat sourceFormat,
-                     int height, int width) {
+                     int width, int height) {
   return sourceFormat != converter.DstPixFmt || width % 2 != 0 || height % 2 != 0 ||
          source.LineSize[0] != converter.Bitmap->Stride();
 }
 
-bool Convert(TPictureConverter& converter, const TPicture& source, AVPixelFormat sourceFormat, int height,
-             int width) {
+bool Convert(TPictureConverter& converter, const TPicture& source, AVPixelFormat sourceFormat, int width,
+             int height) {
   const int size = ff::av_image_get_buffer_size(converter.DstPixFmt, width, height, 1);
   if (size < 0) return false;
   if (!converter.Buffer || converter.BufferSize < size) {
-    ff::av_free(converter.Buffer);
-    converter.Buffer = static_cast<std::uint8_t*>(ff::av_malloc(static_cast<std::size_t>(size)));
+    converter.Buffer.reset(static_cast<std::uint8_t*>(ff::av_malloc(static_cast<std::size_t>(size))));
     converter.BufferSize = converter.Buffer ? size : 0;
     if (!converter.Buffer) return false;
   }
-  ff::av_image_fill_arrays(converter.Picture.Data, converter.Picture.LineSize, converter.Buffer,
+  ff::av_image_fill_arrays(converter.Picture.Data, converter.Picture.LineSize, converter.Buffer.get(),
                            converter.DstPixFmt, width, height, 1);
-  converter.ToRgbContext = ff::sws_getCachedContext(converter.ToRgbContext, width, height, sourceFormat, width,
-                                                    height, converter.DstPixFmt, SWS_BICUBIC, nullptr, nullptr,
-                                                    nullptr);
+  converter.ToRgbContext.reset(ff::sws_getCachedContext(converter.ToRgbContext.release(), width, height,
+                                                        sourceFormat, width, height, converter.DstPixFmt,
+                                                        SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!converter.ToRgbContext) return false;
-  ff::sws_scale(converter.ToRgbContext, source.Data, source.LineSize, 0, height, converter.Picture.Data,
+  ff::sws_scale(converter.ToRgbContext.get(), source.Data, source.LineSize, 0, height, converter.Picture.Data,
                 converter.Picture.LineSize);
   converter.Current = &converter.Picture;
   return true;
@@ -38,15 +37,13 @@ bool Convert(TPictureConverter& converter, const TPicture& source, AVPixelFormat
 
 }  // namespace
 
-TPictureConverter::~TPictureConverter() { ResetPictureConverter(*this); }
-
 bool PictureToBitmap(TPictureConverter& converter, const TPicture& source, AVPixelFormat sourceFormat,
-                     int height, int width) {
+                     int width, int height) {
   if (!converter.Bitmap) converter.Bitmap = std::make_unique<TBitmap24>();
   converter.Bitmap->SetSize(width, height);
 
-  if (NeedsConversion(converter, source, sourceFormat, height, width)) {
-    if (!Convert(converter, source, sourceFormat, height, width)) return false;
+  if (NeedsConversion(converter, source, sourceFormat, width, height)) {
+    if (!Convert(converter, source, sourceFormat, width, height)) return false;
   } else {
     converter.Current = &source;
   }
@@ -61,12 +58,9 @@ bool PictureToBitmap(TPictureConverter& converter, const TPicture& source, AVPix
 
 void ResetPictureConverter(TPictureConverter& converter) {
   converter.Bitmap.reset();
-  if (converter.Buffer) ff::av_free(converter.Buffer);
-  if (converter.ToRgbContext) ff::sws_freeContext(converter.ToRgbContext);
-  if (converter.FromRgbContext) ff::sws_freeContext(converter.FromRgbContext);
-  converter.Buffer = nullptr;
-  converter.ToRgbContext = nullptr;
-  converter.FromRgbContext = nullptr;
+  converter.Buffer.reset();
+  converter.ToRgbContext.reset();
+  converter.FromRgbContext.reset();
   converter.DstPixFmt = AV_PIX_FMT_BGR24;
   converter.BufferSize = 0;
   converter.Picture = TPicture{};

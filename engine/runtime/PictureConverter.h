@@ -11,8 +11,7 @@ extern "C" {
 }
 
 #include "engine/runtime/Bitmap24.h"
-
-struct SwsContext;
+#include "engine/runtime/LibraryHandles.h"
 
 namespace quib {
 
@@ -32,25 +31,20 @@ inline TPicture PictureOf(const AVFrame& frame) {
 }
 
 struct TPictureConverter {
-  TPictureConverter() = default;
-  TPictureConverter(const TPictureConverter&) = delete;
-  TPictureConverter& operator=(const TPictureConverter&) = delete;
-  ~TPictureConverter();
-
   AVPixelFormat DstPixFmt = AV_PIX_FMT_BGR24;
   std::unique_ptr<TBitmap24> Bitmap;
-  std::uint8_t* Buffer = nullptr;  // av_malloc'd converted picture
+  TLibraryMemoryPtr<std::uint8_t> Buffer;  // the converted picture
   int BufferSize = 0;
   TPicture Picture;                // the converted picture, over Buffer
   const TPicture* Current = nullptr;  // what the last call copied from: the source or Picture
-  SwsContext* ToRgbContext = nullptr;
-  SwsContext* FromRgbContext = nullptr;
+  TScalerPtr ToRgbContext;
+  TScalerPtr FromRgbContext;
 };
 
 // Copies (converting when needed) a width x height picture into the
 // converter's bitmap. False when no scaler can be made.
 bool PictureToBitmap(TPictureConverter& converter, const TPicture& source, AVPixelFormat sourceFormat,
-                     int height, int width);
+                     int width, int height);
 
 void ResetPictureConverter(TPictureConverter& converter);
 

@@ -4,6 +4,7 @@
 // libraries' protocols, wide-name URLs ("unicode:utf8:" + name) through a file
 // of our own behind an AVIOContext.
 
+#include <memory>
 #include <string>
 
 extern "C" {
@@ -31,5 +32,11 @@ int OpenInputUrl(AVFormatContext*& context, const std::string& url, const AVInpu
 
 // Closes a demuxer of OpenInputUrl and the stream it read from; sets it to null.
 void CloseInputUrl(AVFormatContext*& context);
+
+struct TInputUrlClose {
+  void operator()(AVFormatContext* context) const { CloseInputUrl(context); }
+};
+// A demuxer of OpenInputUrl.
+using TInputUrlPtr = std::unique_ptr<AVFormatContext, TInputUrlClose>;
 
 }  // namespace quib

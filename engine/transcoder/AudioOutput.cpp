@@ -38,10 +38,9 @@ namespace {
 // Grows the conversion buffer to hold count samples in the encoder's format.
 void GrowConverted(TStreamOutput& out, int count) {
   if (count <= out.ConvertedCapacity) return;
-  if (out.Converted) ff::av_freep(&out.Converted[0]);
-  ff::av_freep(&out.Converted);
+  out.Converted.reset();
   out.ConvertedCapacity = 0;
-  if (ff::av_samples_alloc_array_and_samples(&out.Converted, nullptr, out.Encoder->ch_layout.nb_channels, count,
+  if (ff::av_samples_alloc_array_and_samples(InOut(out.Converted), nullptr, out.Encoder->ch_layout.nb_channels, count,
                                              out.Encoder->sample_fmt, 0) < 0)
     throw FFmpegException("Out of memory in do_audio_out");
   out.ConvertedCapacity = count;
@@ -57,7 +56,7 @@ void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* f
   int skip = 0;
   if (Settings.AudioSyncMethod != 0) {
     const double delta = SyncInputSeconds(ost) * encoderRate - static_cast<double>(out.SyncOpts) -
-                         ff::av_audio_fifo_size(out.Fifo);
+                         ff::av_audio_fifo_size(out.Fifo.get());
     const int inputDelta = static_cast<int>(delta * decoderRate / encoderRate);
     if (std::fabs(delta) > 50) {
       if (ist.IsStart || std::fabs(delta) > Settings.AudioDriftThreshold * encoderRate) {
@@ -79,11 +78,11 @@ void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* f
         if (Settings.Verbose > 2)
           GetLogger().LogFmt(&Job, llVerbose, "compensating audio timestamp drift:%f compensation:%d in:%d", delta,
                              compensation, encoderRate);
-        ff::swr_set_compensation(out.Resampler, compensation, encoderRate);
+        ff::swr_set_compensation(out.Resampler.get(), compensation, encoderRate);
       }
     }
   } else {
-    out.SyncOpts = std::llrint(SyncInputSeconds(ost) * encoderRate) - ff::av_audio_fifo_size(out.Fifo);
+    out.SyncOpts = std::llrint(SyncInputSeconds(ost) * encoderRate) - ff::av_audio_fifo_size(out.Fifo.get());
   }
 
   const std::uint8_t** input = const_cast<const std::uint8_t**>(frame->extended_data);
@@ -97,9 +96,9 @@ void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* f
   const int count = frame->nb_samples - skip;
   if (out.Resampler) {
     const int converted = ConvertSamples(out, input, count);
-    if (converted > 0 && ff::av_audio_fifo_write(out.Fifo, reinterpret_cast<void**>(out.Converted), converted) < 0)
+    if (converted > 0 && ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(out.Converted.get()), converted) < 0)
       throw FFmpegException("av_fifo_realloc2() failed");
-  } else if (ff::av_audio_fifo_write(out.Fifo, reinterpret_cast<void**>(const_cast<std::uint8_t**>(input)), count) < 0) {
+  } else if (ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(const_cast<std::uint8_t**>(input)), count) < 0) {
     throw FFmpegException("av_fifo_realloc2() failed");
   }
   EncodeQueuedAudio(out, false);
@@ -115,7 +114,7 @@ void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
                       ff::av_channel_layout_compare(&input, &encoder->ch_layout) != 0;
   if (!needed) {
     ff::av_channel_layout_uninit(&input);
-    ff::swr_free(&out.Resampler);
+    out.Resampler.reset();
     return;
   }
   out.AudioResample |= frame->ch_layout.nb_channels != encoder->ch_layout.nb_channels;
@@ -124,23 +123,23 @@ void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
     ff::av_channel_layout_uninit(&input);
     return;
   }
-  ff::swr_free(&out.Resampler);
+  out.Resampler.reset();
   AVChannelLayout output{};
   ff::av_channel_layout_copy(&output, &encoder->ch_layout);
-  int code = ff::swr_alloc_set_opts2(&out.Resampler, &output, encoder->sample_fmt, encoder->sample_rate, &input,
+  int code = ff::swr_alloc_set_opts2(InOut(out.Resampler), &output, encoder->sample_fmt, encoder->sample_rate, &input,
                                      static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
   ff::av_channel_layout_uninit(&out.ResamplerLayout);
   out.ResamplerLayout = input;  // taken over, not copied
   ff::av_channel_layout_uninit(&output);
   if (code >= 0) {
-    ff::av_opt_set_int(out.Resampler, "filter_size", 16, 0);
-    ff::av_opt_set_int(out.Resampler, "phase_shift", 10, 0);
-    ff::av_opt_set_int(out.Resampler, "linear_interp", 0, 0);
-    ff::av_opt_set_double(out.Resampler, "cutoff", 0.8, 0);
-    code = ff::swr_init(out.Resampler);
+    ff::av_opt_set_int(out.Resampler.get(), "filter_size", 16, 0);
+    ff::av_opt_set_int(out.Resampler.get(), "phase_shift", 10, 0);
+    ff::av_opt_set_int(out.Resampler.get(), "linear_interp", 0, 0);
+    ff::av_opt_set_double(out.Resampler.get(), "cutoff", 0.8, 0);
+    code = ff::swr_init(out.Resampler.get());
   }
   if (code < 0) {
-    ff::swr_free(&out.Resampler);
+    out.Resampler.reset();
     throw FFmpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
                                  frame->ch_layout.nb_channels, frame->sample_rate, encoder->ch_layout.nb_channels,
                                  encoder->sample_rate));
@@ -150,10 +149,10 @@ void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
 }
 
 int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input, int count) {
-  const int capacity = ff::swr_get_out_samples(out.Resampler, count);
+  const int capacity = ff::swr_get_out_samples(out.Resampler.get(), count);
   if (capacity < 0) throw FFmpegException("Out of memory in do_audio_out");
   GrowConverted(out, capacity);
-  const int converted = ff::swr_convert(out.Resampler, out.Converted, capacity, input, count);
+  const int converted = ff::swr_convert(out.Resampler.get(), out.Converted.get(), capacity, input, count);
   if (converted >= 0) return converted;
   if (Settings.ExitOnError) throw FFmpegException("av_audio_convert() failed");
   GetLogger().Log(&Job, llError, "av_audio_convert() failed");
@@ -163,8 +162,8 @@ int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input
 void TTranscodeRun::QueueSilence(TStreamOutput& out, int count) {
   if (count <= 0) return;
   GrowConverted(out, count);
-  ff::av_samples_set_silence(out.Converted, 0, count, out.Encoder->ch_layout.nb_channels, out.Encoder->sample_fmt);
-  if (ff::av_audio_fifo_write(out.Fifo, reinterpret_cast<void**>(out.Converted), count) < 0)
+  ff::av_samples_set_silence(out.Converted.get(), 0, count, out.Encoder->ch_layout.nb_channels, out.Encoder->sample_fmt);
+  if (ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(out.Converted.get()), count) < 0)
     throw FFmpegException("av_fifo_realloc2() failed");
 }
 
@@ -175,24 +174,25 @@ void TTranscodeRun::QueueSilence(TStreamOutput& out, int count) {
 void TTranscodeRun::EncodeQueuedAudio(TStreamOutput& out, bool flush) {
   AVCodecContext* encoder = out.Encoder;
   if (flush && out.Resampler) {
-    const int capacity = ff::swr_get_out_samples(out.Resampler, 0);
+    const int capacity = ff::swr_get_out_samples(out.Resampler.get(), 0);
     if (capacity > 0) {
       GrowConverted(out, capacity);
-      const int left = ff::swr_convert(out.Resampler, out.Converted, capacity, nullptr, 0);
-      if (left > 0) ff::av_audio_fifo_write(out.Fifo, reinterpret_cast<void**>(out.Converted), left);
+      const int left = ff::swr_convert(out.Resampler.get(), out.Converted.get(), capacity, nullptr, 0);
+      if (left > 0) ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(out.Converted.get()), left);
     }
   }
   const int capabilities = encoder->codec->capabilities;
   const bool anySize = encoder->frame_size <= 1 || (capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
   for (;;) {
-    const int queued = ff::av_audio_fifo_size(out.Fifo);
+    const int queued = ff::av_audio_fifo_size(out.Fifo.get());
     if (queued == 0 || (!anySize && !flush && queued < encoder->frame_size)) return;
     const int take = anySize ? queued : std::min(queued, encoder->frame_size);
     const bool shortLast = take < encoder->frame_size && !anySize;
     const int samples = shortLast && !(capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) ? encoder->frame_size : take;
 
-    AVFrame* frame = out.AudioFrame;
-    if (!frame && !(frame = out.AudioFrame = ff::av_frame_alloc())) throw FFmpegException("Out of memory in do_audio_out");
+    if (!out.AudioFrame) out.AudioFrame.reset(ff::av_frame_alloc());
+    AVFrame* frame = out.AudioFrame.get();
+    if (!frame) throw FFmpegException("Out of memory in do_audio_out");
     if (out.AudioFrameCapacity < samples || !frame->buf[0]) {
       ff::av_frame_unref(frame);
       frame->format = encoder->sample_fmt;
@@ -206,7 +206,7 @@ void TTranscodeRun::EncodeQueuedAudio(TStreamOutput& out, bool flush) {
       if (ff::av_frame_make_writable(frame) < 0) throw FFmpegException("Out of memory in do_audio_out");
     }
     frame->nb_samples = samples;
-    ff::av_audio_fifo_read(out.Fifo, reinterpret_cast<void**>(frame->extended_data), take);
+    ff::av_audio_fifo_read(out.Fifo.get(), reinterpret_cast<void**>(frame->extended_data), take);
     if (samples > take)
       ff::av_samples_set_silence(frame->extended_data, take, samples - take, encoder->ch_layout.nb_channels,
                                  encoder->sample_fmt);

@@ -31,10 +31,10 @@ bool CarryBack(TPictureConverter& rgb, const TPicture& source, AVFrame& picture)
                       rgb.Picture.LineSize, format, width, height);
     return true;
   }
-  rgb.FromRgbContext = ff::sws_getCachedContext(rgb.FromRgbContext, width, height, rgb.DstPixFmt, width, height,
-                                                format, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  rgb.FromRgbContext.reset(ff::sws_getCachedContext(rgb.FromRgbContext.release(), width, height, rgb.DstPixFmt,
+                                                    width, height, format, SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!rgb.FromRgbContext) return false;
-  ff::sws_scale(rgb.FromRgbContext, rgb.Picture.Data, rgb.Picture.LineSize, 0, height, picture.data,
+  ff::sws_scale(rgb.FromRgbContext.get(), rgb.Picture.Data, rgb.Picture.LineSize, 0, height, picture.data,
                 picture.linesize);
   return true;
 }
@@ -44,7 +44,7 @@ bool CarryBack(TPictureConverter& rgb, const TPicture& source, AVFrame& picture)
 void TTranscodeRun::CustomHook(AVFrame* picture, std::int64_t pts) {
   TPictureConverter& rgb = Job.HookRgb;
   const TPicture source = PictureOf(*picture);
-  if (!PictureToBitmap(rgb, source, static_cast<AVPixelFormat>(picture->format), picture->height, picture->width)) {
+  if (!PictureToBitmap(rgb, source, static_cast<AVPixelFormat>(picture->format), picture->width, picture->height)) {
     GetLogger().Log(&Job, llError, "Cannot initialize the toRGB conversion context");
     StopHooks();
     return;

@@ -20,13 +20,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "engine/component/TaskOptions.h"
-#include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineError.h"
+#include "engine/runtime/LibraryHandles.h"
 #include "engine/runtime/PictureConverter.h"
 #include "engine/transcoder/FrameHookList.h"
 #include "engine/runtime/ManualResetEvent.h"
 #include "engine/runtime/ThreadPriority.h"
+#include "engine/runtime/UnicodeProtocol.h"
 #include "engine/transcoder/FrameHooks.h"
 #include "engine/transcoder/LibraryOptions.h"
 #include "engine/transcoder/PauseGate.h"
@@ -44,17 +44,12 @@ public:
 // One stream of an input file: its decoder, configured when the file opens
 // and opened by the run.
 struct TInputStreamSetup {
-  AVCodecContext* Decoder = nullptr;  // owned
+  TCodecContextPtr Decoder;
   const AVCodec* ForcedDecoder = nullptr;  // chosen by name, or null
 };
 
 struct TInputFile {
-  TInputFile() = default;
-  TInputFile(const TInputFile&) = delete;
-  TInputFile& operator=(const TInputFile&) = delete;
-  ~TInputFile();
-
-  AVFormatContext* Context = nullptr;  // owned
+  TInputUrlPtr Context;
   std::string Url;
   std::int64_t TsOffset = 0;           // µs added to every timestamp
   std::array<double, MaxStreams> TsScale{};  // per stream; 0: none
@@ -64,17 +59,12 @@ struct TInputFile {
 // One stream of an output file as the stream builders configure it; the run
 // opens its encoder.
 struct TOutputStreamSetup {
-  TOutputStreamSetup() = default;
-  TOutputStreamSetup(const TOutputStreamSetup&) = delete;
-  TOutputStreamSetup& operator=(const TOutputStreamSetup&) = delete;
-  ~TOutputStreamSetup();
-
   AVStream* Stream = nullptr;          // the muxer's
-  AVCodecContext* Encoder = nullptr;   // owned
+  TEncoderPtr Encoder;
   const AVCodec* Codec = nullptr;      // the encoder chosen by name, or null
   bool StreamCopy = false;
   TBsfChain BsfChain;
-  AVDictionary* CodecOptions = nullptr;  // private options for the encoder; owned
+  TDictionaryPtr CodecOptions;         // private options for the encoder
   float Quality = 0;                   // the stream's quality, in lambda units
 };
 
@@ -85,10 +75,10 @@ struct TOutputFile {
   // Closes the file it opened and deletes it from disk when it stayed empty.
   ~TOutputFile();
 
-  AVFormatContext* Context = nullptr;  // owned
+  TFormatContextPtr Context;
   std::string Url;
   std::vector<std::unique_ptr<TOutputStreamSetup>> Streams;
-  AVDictionary* FormatOptions = nullptr;  // private options for the muxer; owned
+  TDictionaryPtr FormatOptions;        // private options for the muxer
 };
 
 // What a progress report measured (sizes in bytes, times in µs).
@@ -133,6 +123,11 @@ public:
   bool SetLibraryOption(const std::string& name, const std::string& value);
   void ApplyLibraryOptions(void* target, void* source, int flags) { LibraryOptions.Apply(target, source, flags); }
   void ResetOptions();
+  // Reads an option list (lines, or "<CRLF>" separators) through ParseOption.
+  // The presets, filters and "new" streams are left to the caller; without
+  // withCodecs so are the codec names and the frame size "s", which the
+  // output side sets per stream.
+  void ParseOptions(const std::string& options, bool withCodecs);
   // Needs the converter libraries; does nothing without them.
   void InitContext();
   void ClearContext();
@@ -289,10 +284,23 @@ private:
   // Opening
   // Decoders chosen by name for video, audio and subtitles; null: none named.
   using TForcedDecoders = std::array<const AVCodec*, 3>;
+  // Why an input cannot open or an output cannot be made; OpenInputFile and
+  // CreateOutputFile turn it into their failure result.
+  class ERefusal : public FFmpegException {
+  public:
+    using FFmpegException::FFmpegException;
+  };
   // The codec named name, checked against type and strictness; null without a
-  // name. False, with LastErrorMessage set, when no usable codec has that name.
-  bool FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness, const AVCodec*& found);
+  // name. Raises ERefusal when no usable codec has that name.
+  const AVCodec* FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness);
+  // The input steps, in order; each raises ERefusal when the file cannot open.
+  const AVInputFormat* TakeInputFormat();
+  void OpenInput(const std::string& fileName, const AVInputFormat* format);
+  TForcedDecoders ForceDecoders(AVFormatContext& context);
+  void FindStreamInfo(AVFormatContext& context, const std::string& fileName);
+  std::int64_t SeekToStart(AVFormatContext& context, const std::string& fileName);
   void ReadInputStreams(TInputFile& input, const TForcedDecoders& forced);
+  void AddInput(std::unique_ptr<TInputFile> input, std::int64_t timestamp);
   void DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
                          bool& subtitle);
   TOutputStreamSetup& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
@@ -302,7 +310,13 @@ private:
   void SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec);
   void SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec);
   void SetRateControlOverride(AVCodecContext* encoder);
-  bool FinishOutputFile(TOutputFile& output, bool join);
+  // The output steps, in order; each raises ERefusal when the output cannot be made.
+  void CreateOutput(const std::string& fileName, bool join);
+  const AVOutputFormat* ChooseOutputFormat(const std::string& fileName, const std::string& url);
+  void BuildOutputStreams(TOutputFile& output, bool join);
+  void SetOutputTags(AVFormatContext& context);
+  void OpenOutputFile(TOutputFile& output);
+  void JoinInputs(TOutputFile& output);
 
   std::vector<std::unique_ptr<TOutputFile>> OwnedOutputs;
   std::atomic<int> Previews{0};  // TPreviewFlag bits; written under PreviewLock()
@@ -326,36 +340,5 @@ private:
 // The process-wide lock held while preview frames are produced and while
 // preview flags change.
 std::mutex& PreviewLock();
-
-class TFFmpeg : public TCustomFFmpeg {
-public:
-  ~TFFmpeg() override;
-
-  // Reads an option list (lines, or "<CRLF>" separators) through ParseOption.
-  // The presets, filters and "new" streams are left to the caller; without
-  // withCodecs so are the codec names and the frame size "s", which the
-  // output side sets per stream.
-  void ParseOptions(const std::string& options, bool withCodecs);
-
-  // A prober describing an opened input, made on first use; it lets go of
-  // the input before the input closes. Null for an index without an input.
-  TAVProbe* InputProbe(int index);
-
-  // Copies of the task records an input or output slot was made with (null
-  // forgets the slot's copy). Configuration only, before the job runs.
-  void KeepInputOptions(int slot, const TInputOptions* options);
-  void KeepOutputOptions(int slot, const TOutputOptions* options);
-  // Null when the slot has none.
-  const TInputOptions* InputOptionsOf(int slot) const;
-  const TOutputOptions* OutputOptionsOf(int slot) const;
-
-protected:
-  void InputsClosing() override;
-
-private:
-  std::array<std::unique_ptr<TAVProbe>, MaxFiles> Probes;
-  std::array<std::unique_ptr<TInputOptions>, MaxFiles> InputRecords;
-  std::array<std::unique_ptr<TOutputOptions>, MaxFiles> OutputRecords;
-};
 
 }  // namespace quib

@@ -16,22 +16,6 @@
 
 namespace quib {
 
-TInputFile::~TInputFile() {
-  for (TInputStreamSetup& stream : Streams)
-    if (stream.Decoder) ff::avcodec_free_context(&stream.Decoder);
-  CloseInputUrl(Context);
-}
-
-TOutputStreamSetup::~TOutputStreamSetup() {
-  if (Encoder) {
-    // The header leaves rc_override to the user to free; av_freep nulls it, so
-    // a library that frees it as well finds nothing left to free.
-    ff::av_freep(&Encoder->rc_override);
-    ff::avcodec_free_context(&Encoder);
-  }
-  if (CodecOptions) ff::av_dict_free(&CodecOptions);
-}
-
 TOutputFile::~TOutputFile() {
   if (!Context) return;
   // Only a file this output opened may go: one that failed before opening
@@ -39,8 +23,7 @@ TOutputFile::~TOutputFile() {
   const bool opened = Context->oformat && !(Context->oformat->flags & AVFMT_NOFILE) && Context->pb;
   if (opened) CloseUrl(Context->pb);
   Streams.clear();
-  if (FormatOptions) ff::av_dict_free(&FormatOptions);
-  ff::avformat_free_context(Context);
+  Context.reset();
   const std::string name = WideUrlToName(Url);
   if (opened && FileSizeOf(name) == 0) std::remove(name.c_str());
 }
@@ -89,53 +72,7 @@ void TCustomFFmpeg::ClearContext() {
   InputFiles.clear();
 }
 
-TFFmpeg::~TFFmpeg() {
-  EndThreads();
-  ClearContext();
-}
-
-TAVProbe* TFFmpeg::InputProbe(int index) {
-  if (index < 0 || index >= InputFileCount()) return nullptr;
-  if (!Probes[index]) Probes[index] = std::make_unique<TAVProbe>();
-  if (Probes[index]->Context() != InputFiles[index]->Context) Probes[index]->AttachContext(InputFiles[index]->Context);
-  return Probes[index].get();
-}
-
-namespace {
-
-template <typename TRecord>
-void KeepRecord(std::unique_ptr<TRecord>& slot, const TRecord* record) {
-  slot = record ? std::make_unique<TRecord>(*record) : nullptr;
-}
-
-void CheckSlot(int slot) { EngineAssert(slot >= 0 && slot < MaxFiles, Format("Invalid file slot %d", slot)); }
-
-}  // namespace
-
-void TFFmpeg::KeepInputOptions(int slot, const TInputOptions* options) {
-  CheckSlot(slot);
-  KeepRecord(InputRecords[slot], options);
-}
-
-void TFFmpeg::KeepOutputOptions(int slot, const TOutputOptions* options) {
-  CheckSlot(slot);
-  KeepRecord(OutputRecords[slot], options);
-}
-
-const TInputOptions* TFFmpeg::InputOptionsOf(int slot) const {
-  return slot >= 0 && slot < MaxFiles ? InputRecords[slot].get() : nullptr;
-}
-
-const TOutputOptions* TFFmpeg::OutputOptionsOf(int slot) const {
-  return slot >= 0 && slot < MaxFiles ? OutputRecords[slot].get() : nullptr;
-}
-
-void TFFmpeg::InputsClosing() {
-  for (auto& probe : Probes)
-    if (probe) probe->CloseFile();
-}
-
-void TFFmpeg::ParseOptions(const std::string& options, bool withCodecs) {
+void TCustomFFmpeg::ParseOptions(const std::string& options, bool withCodecs) {
   static const char* const kAppliedElsewhere[] = {"newvideo", "newaudio", "newsubtitle", "apre",
                                                   "vpre",     "spre",     "vfilters",    "vf"};
   static const char* const kCodecNames[] = {"acodec", "vcodec", "scodec", "s"};

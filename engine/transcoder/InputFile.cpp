@@ -15,10 +15,10 @@ namespace quib {
 namespace {
 
 // The parameters raw demuxers and capture devices take, from the job's settings.
-AVDictionary* DemuxerParameters(const TTranscoderSettings& s, AVDictionary* privateOptions) {
-  AVDictionary* parameters = privateOptions;
+TDictionaryPtr DemuxerParameters(const TTranscoderSettings& s, TDictionaryPtr privateOptions) {
+  TDictionaryPtr parameters = std::move(privateOptions);
   const auto set = [&](const char* key, const std::string& value) {
-    ff::av_dict_set(&parameters, key, value.c_str(), 0);
+    ff::av_dict_set(InOut(parameters), key, value.c_str(), 0);
   };
   if (s.FrameRate.num && s.FrameRate.den) set("framerate", Format("%d/%d", s.FrameRate.num, s.FrameRate.den));
   set("sample_rate", std::to_string(s.AudioSampleRate));
@@ -52,116 +52,122 @@ double RationalValue(AVRational r) { return r.den ? static_cast<double>(r.num) /
 
 }  // namespace
 
-bool TCustomFFmpeg::FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness,
-                              const AVCodec*& found) {
-  found = nullptr;
-  if (name.empty()) return true;
+const AVCodec* TCustomFFmpeg::FindCodec(const std::string& name, AVMediaType type, bool encoder, int strictness) {
+  if (name.empty()) return nullptr;
   const char* kind = encoder ? "encoder" : "decoder";
   const AVCodec* codec = encoder ? ff::avcodec_find_encoder_by_name(name.c_str())
                                  : ff::avcodec_find_decoder_by_name(name.c_str());
-  if (!codec) {
-    LastErrorMessage = Format("Unknown %s '%s'", kind, name.c_str());
-    return false;
-  }
-  if (codec->type != type) {
-    LastErrorMessage = Format("Invalid %s type '%s'", kind, name.c_str());
-    return false;
-  }
+  if (!codec) throw ERefusal(Format("Unknown %s '%s'", kind, name.c_str()));
+  if (codec->type != type) throw ERefusal(Format("Invalid %s type '%s'", kind, name.c_str()));
   if ((codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL) && strictness > FF_COMPLIANCE_EXPERIMENTAL) {
-    LastErrorMessage = Format("%s '%s' is experimental and might produce bad results.\r\n"
-                              "Add '-strict experimental' if you want to use it.",
-                              kind, codec->name);
+    std::string message = Format("%s '%s' is experimental and might produce bad results.\r\n"
+                                 "Add '-strict experimental' if you want to use it.",
+                                 kind, codec->name);
     const AVCodec* other = encoder ? ff::avcodec_find_encoder(codec->id) : ff::avcodec_find_decoder(codec->id);
     if (other && !(other->capabilities & AV_CODEC_CAP_EXPERIMENTAL))
-      LastErrorMessage += Format("\r\nOr use the non experimental %s '%s'.", kind, other->name);
-    return false;
+      message += Format("\r\nOr use the non experimental %s '%s'.", kind, other->name);
+    throw ERefusal(message);
   }
-  found = codec;
-  return true;
+  return codec;
 }
 
 bool TCustomFFmpeg::OpenInputFile(const std::string& fileName) {
-  const AVInputFormat* format = nullptr;
-  if (!Settings.FormatName.empty()) {
-    format = ff::av_find_input_format(Settings.FormatName.c_str());
-    if (!format) throw FFmpegException(Format("Unknown input format: \"%s\"", Settings.FormatName.c_str()));
-    Settings.FormatName.clear();
-  }
-  auto input = std::make_unique<TInputFile>();
-  input->Url = WideNameToUrl(fileName);
+  const AVInputFormat* format = TakeInputFormat();
   // Every open, whatever its result, consumes the pending decoder names and video channel.
-  const auto finish = [&](bool opened) {
+  const auto finish = [this](bool opened) {
     Settings.VideoCodecName.clear();
     Settings.AudioCodecName.clear();
     Settings.SubtitleCodecName.clear();
     Settings.VideoChannel = 0;
     return opened;
   };
+  try {
+    OpenInput(fileName, format);
+  } catch (const ERefusal& refusal) {
+    LastErrorMessage = refusal.what();
+    return finish(false);
+  }
+  return finish(true);
+}
 
-  input->Context = ff::avformat_alloc_context();
+const AVInputFormat* TCustomFFmpeg::TakeInputFormat() {
+  if (Settings.FormatName.empty()) return nullptr;
+  const AVInputFormat* format = ff::av_find_input_format(Settings.FormatName.c_str());
+  if (!format) throw FFmpegException(Format("Unknown input format: \"%s\"", Settings.FormatName.c_str()));
+  Settings.FormatName.clear();
+  return format;
+}
+
+void TCustomFFmpeg::OpenInput(const std::string& fileName, const AVInputFormat* format) {
+  auto input = std::make_unique<TInputFile>();
+  input->Url = WideNameToUrl(fileName);
+  input->Context.reset(ff::avformat_alloc_context());
   if (!input->Context) throw FFmpegException("avformat_alloc_context failed");
-  ApplyLibraryOptions(input->Context, LibraryOptions.FormatContextDefaults(), ofDecoding);
+  ApplyLibraryOptions(input->Context.get(), LibraryOptions.FormatContextDefaults(), ofDecoding);
+  const TForcedDecoders forced = ForceDecoders(*input->Context);
 
+  TDictionaryPtr parameters = DemuxerParameters(Settings, LibraryOptions.PrivateFormatOptions());
+  if (const int opened = OpenInputUrl(*InOut(input->Context), input->Url, format, InOut(parameters)); opened < 0)
+    throw ERefusal(ErrorText(fileName, opened));
+  if (Settings.ProgramId != 0) {
+    if (!SelectProgram(input->Context.get(), Settings.ProgramId)) throw ERefusal("Specified program id not found");
+    Settings.ProgramId = 0;
+  }
+  FindStreamInfo(*input->Context, fileName);
+  const std::int64_t timestamp = SeekToStart(*input->Context, fileName);
+  ReadInputStreams(*input, forced);
+  AddInput(std::move(input), timestamp);
+}
+
+TCustomFFmpeg::TForcedDecoders TCustomFFmpeg::ForceDecoders(AVFormatContext& context) {
   TForcedDecoders forced{};
   const std::string* names[3] = {&Settings.VideoCodecName, &Settings.AudioCodecName, &Settings.SubtitleCodecName};
   const AVMediaType types[3] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE};
   for (int k = 0; k < 3; ++k)
-    if (!FindCodec(*names[k], types[k], false, LibraryOptions.CodecDefaults(types[k])->strict_std_compliance,
-                   forced[k]))
-      return finish(false);
+    forced[k] = FindCodec(*names[k], types[k], false, LibraryOptions.CodecDefaults(types[k])->strict_std_compliance);
   const auto idOf = [](const AVCodec* codec) { return codec ? codec->id : AV_CODEC_ID_NONE; };
-  input->Context->video_codec_id = Settings.PgmyuvCompat ? AV_CODEC_ID_PGMYUV : idOf(forced[0]);
-  input->Context->audio_codec_id = idOf(forced[1]);
-  input->Context->subtitle_codec_id = idOf(forced[2]);
-  input->Context->flags |= AVFMT_FLAG_NONBLOCK;
+  context.video_codec_id = Settings.PgmyuvCompat ? AV_CODEC_ID_PGMYUV : idOf(forced[0]);
+  context.audio_codec_id = idOf(forced[1]);
+  context.subtitle_codec_id = idOf(forced[2]);
+  context.flags |= AVFMT_FLAG_NONBLOCK;
+  return forced;
+}
 
-  AVDictionary* parameters = DemuxerParameters(Settings, LibraryOptions.PrivateFormatOptions());
-  const int opened = OpenInputUrl(input->Context, input->Url, format, &parameters);
-  ff::av_dict_free(&parameters);
-  if (opened < 0) {
-    LastErrorMessage = ErrorText(fileName, opened);
-    return finish(false);
-  }
-  if (Settings.ProgramId != 0) {
-    if (!SelectProgram(input->Context, Settings.ProgramId)) {
-      LastErrorMessage = "Specified program id not found";
-      return finish(false);
-    }
-    Settings.ProgramId = 0;
-  }
-
+// Without a verbose level below 0, streams whose parameters stay unknown refuse the file.
+void TCustomFFmpeg::FindStreamInfo(AVFormatContext& context, const std::string& fileName) {
   int found;
   {
     TCodecLockGuard guard(CodecLock());
-    found = ff::avformat_find_stream_info(input->Context, nullptr);
+    found = ff::avformat_find_stream_info(&context, nullptr);
   }
-  if (found < 0 && Settings.Verbose >= 0) {
-    LastErrorMessage = Format("%s: could not find codec parameters", fileName.c_str());
-    GetLogger().Log(this, llVerbose, LastErrorMessage);
-    return finish(false);
-  }
+  if (found >= 0 || Settings.Verbose < 0) return;
+  const std::string message = Format("%s: could not find codec parameters", fileName.c_str());
+  GetLogger().Log(this, llVerbose, message);
+  throw ERefusal(message);
+}
 
+// The start position asked for, in µs of the file's clock; a failed seek is only logged.
+std::int64_t TCustomFFmpeg::SeekToStart(AVFormatContext& context, const std::string& fileName) {
   std::int64_t timestamp = Settings.StartTime;
-  if (input->Context->start_time != AV_NOPTS_VALUE) timestamp += input->Context->start_time;
+  if (context.start_time != AV_NOPTS_VALUE) timestamp += context.start_time;
   if (Settings.StartTime != 0) {
-    if (ff::av_seek_frame(input->Context, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0 && Settings.Verbose > 0)
+    if (ff::av_seek_frame(&context, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0 && Settings.Verbose > 0)
       GetLogger().LogFmt(this, llVerbose, "%s: could not seek to position %0.3f", fileName.c_str(),
                          static_cast<double>(timestamp) / 1000000);
     Settings.StartTime = 0;
   }
+  return timestamp;
+}
 
-  ReadInputStreams(*input, forced);
-
-  if (input->Context->duration != AV_NOPTS_VALUE && input->Context->duration > TotalDuration)
-    TotalDuration = input->Context->duration;
+void TCustomFFmpeg::AddInput(std::unique_ptr<TInputFile> input, std::int64_t timestamp) {
+  const AVFormatContext& context = *input->Context;
+  if (context.duration != AV_NOPTS_VALUE && context.duration > TotalDuration) TotalDuration = context.duration;
   input->TsOffset = Settings.CopyTs ? Settings.InputTsOffsetOpt : Settings.InputTsOffsetOpt - timestamp;
   input->TsScale = NextInputTsScale;
   NextInputTsScale.fill(0);
   if (Settings.Verbose >= 0)
-    ff::av_dump_format(input->Context, static_cast<int>(InputFiles.size()), input->Url.c_str(), 0);
-
+    ff::av_dump_format(input->Context.get(), static_cast<int>(InputFiles.size()), input->Url.c_str(), 0);
   InputFiles.push_back(std::move(input));
-  return finish(true);
 }
 
 // Makes each stream's decoder and takes the frame and audio settings over
@@ -173,8 +179,8 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input, const TForcedDecoders& f
     if (parameters->codec_type < AVMEDIA_TYPE_UNKNOWN || parameters->codec_type > AVMEDIA_TYPE_ATTACHMENT)
       throw FFmpegException("invalid codec_type");
     // The file owns the decoder from here on, also when filling it fails.
-    input.Streams.push_back({ff::avcodec_alloc_context3(nullptr), nullptr});
-    AVCodecContext* decoder = input.Streams.back().Decoder;
+    input.Streams.push_back({TCodecContextPtr(ff::avcodec_alloc_context3(nullptr)), nullptr});
+    AVCodecContext* decoder = input.Streams.back().Decoder.get();
     if (!decoder || ff::avcodec_parameters_to_context(decoder, parameters) < 0)
       throw FFmpegException("avcodec_alloc_context failed");
     decoder->thread_count = Settings.ThreadCount;

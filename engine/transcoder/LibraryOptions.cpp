@@ -32,26 +32,24 @@ bool ClassHasOption(const AVClass* const* owner, const std::string& name) {
 void TLibraryOptions::Create(int swsFlags) {
   Clear();
   for (int type = 0; type < kMediaTypeCount; ++type) {
-    Codec[type] = ff::avcodec_alloc_context3(nullptr);
+    Codec[type].reset(ff::avcodec_alloc_context3(nullptr));
     if (!Codec[type]) throw EEngineError("avcodec_alloc_context3 failed");
     Codec[type]->codec_type = static_cast<AVMediaType>(type);
   }
-  FormatDefaults = ff::avformat_alloc_context();
-  Scaler = ff::sws_getContext(16, 16, AV_PIX_FMT_YUV420P, 16, 16, AV_PIX_FMT_YUV420P, swsFlags, nullptr, nullptr,
-                              nullptr);
+  FormatDefaults.reset(ff::avformat_alloc_context());
+  Scaler.reset(ff::sws_getContext(16, 16, AV_PIX_FMT_YUV420P, 16, 16, AV_PIX_FMT_YUV420P, swsFlags, nullptr,
+                                  nullptr, nullptr));
   if (!FormatDefaults || !Scaler) throw EEngineError("Cannot create the option defaults");
 }
 
 void TLibraryOptions::Clear() {
   for (int type = 0; type < kMediaTypeCount; ++type) {
-    if (Codec[type]) ff::avcodec_free_context(&Codec[type]);
-    if (PrivateCodec[type]) ff::av_dict_free(&PrivateCodec[type]);
+    Codec[type].reset();
+    PrivateCodec[type].reset();
   }
-  if (FormatDefaults) ff::avformat_free_context(FormatDefaults);
-  if (Scaler) ff::sws_freeContext(Scaler);
-  if (PrivateFormat) ff::av_dict_free(&PrivateFormat);
-  FormatDefaults = nullptr;
-  Scaler = nullptr;
+  FormatDefaults.reset();
+  Scaler.reset();
+  PrivateFormat.reset();
   Names.clear();
 }
 
@@ -68,17 +66,18 @@ bool TLibraryOptions::SetOne(const std::string& name, const std::string& value) 
   bool found = false;
   int result = 0;
   for (int type = 0; type < kMediaTypeCount && result >= 0; ++type) {
-    if (!HasOption(Codec[AVMEDIA_TYPE_VIDEO], name, TypeFlag(type))) continue;
+    if (!HasOption(Codec[AVMEDIA_TYPE_VIDEO].get(), name, TypeFlag(type))) continue;
     found = true;
-    result = ff::av_opt_set(Codec[type], name.c_str(), value.c_str(), 0);
+    result = ff::av_opt_set(Codec[type].get(), name.c_str(), value.c_str(), 0);
   }
-  for (void* object : {static_cast<void*>(FormatDefaults), static_cast<void*>(Scaler)}) {
+  for (void* object : {static_cast<void*>(FormatDefaults.get()), static_cast<void*>(Scaler.get())}) {
     if (found || !HasOption(object, name)) continue;
     found = true;
     result = ff::av_opt_set(object, name.c_str(), value.c_str(), 0);
   }
   if (!found && name.size() > 1 && (name[0] == 'a' || name[0] == 'v' || name[0] == 's')) {
-    AVCodecContext* target = Codec[name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : name[0] == 'v' ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_SUBTITLE];
+    AVCodecContext* target =
+        Codec[name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : name[0] == 'v' ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_SUBTITLE].get();
     setName = name.substr(1);
     if (HasOption(target, setName)) {
       found = true;
@@ -99,7 +98,7 @@ bool TLibraryOptions::SetPrivate(const std::string& name, const std::string& val
   void* cursor = nullptr;
   while (const AVCodec* codec = ff::av_codec_iterate(&cursor)) {
     if (codec->type < 0 || codec->type >= kMediaTypeCount || !ClassHasOption(&codec->priv_class, name)) continue;
-    ff::av_dict_set(&PrivateCodec[codec->type], name.c_str(), value.c_str(), 0);
+    ff::av_dict_set(InOut(PrivateCodec[codec->type]), name.c_str(), value.c_str(), 0);
     found = true;
   }
   bool format = false;
@@ -108,7 +107,7 @@ bool TLibraryOptions::SetPrivate(const std::string& name, const std::string& val
   cursor = nullptr;
   while (const AVInputFormat* demuxer = ff::av_demuxer_iterate(&cursor))
     format |= ClassHasOption(&demuxer->priv_class, name);
-  if (format) ff::av_dict_set(&PrivateFormat, name.c_str(), value.c_str(), 0);
+  if (format) ff::av_dict_set(InOut(PrivateFormat), name.c_str(), value.c_str(), 0);
   return found || format;
 }
 
@@ -129,21 +128,15 @@ void TLibraryOptions::Apply(void* target, void* source, int flags) const {
 
 int TLibraryOptions::ScalerFlags() const {
   std::int64_t flags = 0;
-  ff::av_opt_get_int(Scaler, "sws_flags", 0, &flags);
+  ff::av_opt_get_int(Scaler.get(), "sws_flags", 0, &flags);
   return static_cast<int>(flags);
 }
 
-AVDictionary* TLibraryOptions::PrivateCodecOptions(AVMediaType type) const {
-  AVDictionary* copy = nullptr;
-  if (type >= 0 && type < kMediaTypeCount) ff::av_dict_copy(&copy, PrivateCodec[type], 0);
-  return copy;
+TDictionaryPtr TLibraryOptions::PrivateCodecOptions(AVMediaType type) const {
+  return type >= 0 && type < kMediaTypeCount ? CopyDictionary(PrivateCodec[type].get()) : nullptr;
 }
 
-AVDictionary* TLibraryOptions::PrivateFormatOptions() const {
-  AVDictionary* copy = nullptr;
-  ff::av_dict_copy(&copy, PrivateFormat, 0);
-  return copy;
-}
+TDictionaryPtr TLibraryOptions::PrivateFormatOptions() const { return CopyDictionary(PrivateFormat.get()); }
 
 void WarnUnusedOptions(const void* sender, AVDictionary* options, const char* what) {
   const AVDictionaryEntry* entry = nullptr;

@@ -19,7 +19,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-struct SwsContext;
+#include "engine/runtime/LibraryHandles.h"
 
 namespace quib {
 
@@ -36,11 +36,6 @@ inline constexpr int kMediaTypeCount = 5;  // video, audio, data, subtitle, atta
 
 class TLibraryOptions {
 public:
-  TLibraryOptions() = default;
-  TLibraryOptions(const TLibraryOptions&) = delete;
-  TLibraryOptions& operator=(const TLibraryOptions&) = delete;
-  ~TLibraryOptions() { Clear(); }
-
   // Makes the default contexts; raises EEngineError when the libraries cannot.
   void Create(int swsFlags);
   void Clear();
@@ -55,16 +50,16 @@ public:
   // onto target (both objects of the libraries' option system).
   void Apply(void* target, void* source, int flags) const;
 
-  AVCodecContext* CodecDefaults(AVMediaType type) const { return Codec[type]; }
-  AVFormatContext* FormatContextDefaults() const { return FormatDefaults; }
-  SwsContext* ScalerDefaults() const { return Scaler; }
+  AVCodecContext* CodecDefaults(AVMediaType type) const { return Codec[type].get(); }
+  AVFormatContext* FormatContextDefaults() const { return FormatDefaults.get(); }
+  SwsContext* ScalerDefaults() const { return Scaler.get(); }
   // The value of the scaler option "sws_flags".
   int ScalerFlags() const;
 
   // Copies of the private options kept for codecs of a media type, and for
-  // muxers and demuxers; the caller frees them.
-  AVDictionary* PrivateCodecOptions(AVMediaType type) const;
-  AVDictionary* PrivateFormatOptions() const;
+  // muxers and demuxers.
+  TDictionaryPtr PrivateCodecOptions(AVMediaType type) const;
+  TDictionaryPtr PrivateFormatOptions() const;
 
   const std::vector<std::string>& OptionNames() const { return Names; }
 
@@ -73,11 +68,11 @@ private:
   bool SetPrivate(const std::string& name, const std::string& value);
   void NoteSet(const std::string& name);
 
-  AVCodecContext* Codec[kMediaTypeCount] = {};
-  AVFormatContext* FormatDefaults = nullptr;
-  SwsContext* Scaler = nullptr;
-  AVDictionary* PrivateCodec[kMediaTypeCount] = {};
-  AVDictionary* PrivateFormat = nullptr;
+  TCodecContextPtr Codec[kMediaTypeCount];
+  TFormatContextPtr FormatDefaults;
+  TScalerPtr Scaler;
+  TDictionaryPtr PrivateCodec[kMediaTypeCount];
+  TDictionaryPtr PrivateFormat;
   std::vector<std::string> Names;
 };
 

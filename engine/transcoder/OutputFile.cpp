@@ -57,37 +57,51 @@ AVRational SampleAspect(float displayRatio, int width, int height) {
 }  // namespace
 
 int TCustomFFmpeg::CreateOutputFile(const std::string& fileName, bool join) {
-  if (JoinMode) {
-    LastErrorMessage = "Cannot join more than one output file.";
+  try {
+    CreateOutput(fileName, join);
+  } catch (const ERefusal& refusal) {
+    LastErrorMessage = refusal.what();
     return -1;
   }
+  return OutputFileCount();
+}
+
+void TCustomFFmpeg::CreateOutput(const std::string& fileName, bool join) {
+  if (JoinMode) throw ERefusal("Cannot join more than one output file.");
   UseFilters = !Settings.VideoFilters.empty();
   auto output = std::make_unique<TOutputFile>();
   output->Url = WideNameToUrl(fileName);
-  output->Context = ff::avformat_alloc_context();
+  output->Context.reset(ff::avformat_alloc_context());
   if (!output->Context) throw FFmpegException("avformat_alloc_context failed");
-
-  const AVOutputFormat* format = nullptr;
-  if (!Settings.FormatName.empty()) {
-    format = ff::av_guess_format(Settings.FormatName.c_str(), nullptr, nullptr);
-    if (!format) {
-      LastErrorMessage = Format("Requested output format '%s' is not a suitable output format",
-                                Settings.FormatName.c_str());
-      return -1;
-    }
-    Settings.FormatName.clear();
-  } else {
-    format = ff::av_guess_format(nullptr, output->Url.c_str(), nullptr);
-    if (!format) {
-      LastErrorMessage = Format("Unable to find a suitable output format for '%s'", fileName.c_str());
-      return -1;
-    }
-  }
-  output->Context->oformat = format;
+  output->Context->oformat = ChooseOutputFormat(fileName, output->Url);
   output->Context->url = ff::av_strdup(output->Url.c_str());
+  BuildOutputStreams(*output, join);
+  SetOutputTags(*output->Context);
+  OpenOutputFile(*output);
 
+  TOutputFile* created = output.get();
+  OwnedOutputs.push_back(std::move(output));
+  OutputFiles.push_back(created);
+  if (join && InputFiles.size() > 1) JoinInputs(*created);
+}
+
+const AVOutputFormat* TCustomFFmpeg::ChooseOutputFormat(const std::string& fileName, const std::string& url) {
+  if (Settings.FormatName.empty()) {
+    const AVOutputFormat* format = ff::av_guess_format(nullptr, url.c_str(), nullptr);
+    if (!format) throw ERefusal(Format("Unable to find a suitable output format for '%s'", fileName.c_str()));
+    return format;
+  }
+  const AVOutputFormat* format = ff::av_guess_format(Settings.FormatName.c_str(), nullptr, nullptr);
+  if (!format)
+    throw ERefusal(
+        Format("Requested output format '%s' is not a suitable output format", Settings.FormatName.c_str()));
+  Settings.FormatName.clear();
+  return format;
+}
+
+void TCustomFFmpeg::BuildOutputStreams(TOutputFile& output, bool join) {
   bool video, audio, subtitle;
-  DecideStreamKinds(format, join && InputFiles.size() > 1, video, audio, subtitle);
+  DecideStreamKinds(output.Context->oformat, join && InputFiles.size() > 1, video, audio, subtitle);
   const struct {
     bool Wanted;
     void (TCustomFFmpeg::*Build)(TOutputFile&);
@@ -98,36 +112,28 @@ int TCustomFFmpeg::CreateOutputFile(const std::string& fileName, bool join) {
   for (const auto& builder : kBuilders) {
     if (!builder.Wanted) continue;
     try {
-      (this->*builder.Build)(*output);
+      (this->*builder.Build)(output);
     } catch (const std::exception& e) {
-      LastErrorMessage = Format(builder.Failure, e.what());
-      return -1;
+      throw ERefusal(Format(builder.Failure, e.what()));
     }
   }
   // A kind switched off for this output stays off for this output only.
   Settings.VideoDisable = Settings.AudioDisable = Settings.SubtitleDisable = false;
+}
 
+// The recording time and the pending metadata, which the output takes over.
+void TCustomFFmpeg::SetOutputTags(AVFormatContext& context) {
   if (Settings.RecTimestamp != 0) {
     char creation[32];
     const std::time_t seconds = static_cast<std::time_t>(Settings.RecTimestamp);
     std::tm utc;
     gmtime_r(&seconds, &utc);
     std::strftime(creation, sizeof creation, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
-    ff::av_dict_set(&output->Context->metadata, "creation_time", creation, 0);
+    ff::av_dict_set(&context.metadata, "creation_time", creation, 0);
   }
   for (auto pair = Settings.Metadata.rbegin(); pair != Settings.Metadata.rend(); ++pair)
-    ff::av_dict_set(&output->Context->metadata, pair->first.c_str(), pair->second.c_str(), 0);
+    ff::av_dict_set(&context.metadata, pair->first.c_str(), pair->second.c_str(), 0);
   Settings.Metadata.clear();
-
-  TOutputFile* created = output.get();
-  OwnedOutputs.push_back(std::move(output));
-  OutputFiles.push_back(created);
-  if (!FinishOutputFile(*created, join)) {
-    OutputFiles.pop_back();
-    OwnedOutputs.pop_back();
-    return -1;
-  }
-  return OutputFileCount();
 }
 
 void TCustomFFmpeg::DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
@@ -142,7 +148,7 @@ void TCustomFFmpeg::DecideStreamKinds(const AVOutputFormat* format, bool firstIn
     bool hasVideo = false, hasAudio = false, hasSubtitle = false;
     const std::size_t inputs = firstInputOnly ? 1 : InputFiles.size();
     for (std::size_t i = 0; i < inputs; ++i) {
-      const AVFormatContext* context = InputFiles[i]->Context;
+      const AVFormatContext* context = InputFiles[i]->Context.get();
       for (unsigned s = 0; s < context->nb_streams; ++s) {
         const AVMediaType type = context->streams[s]->codecpar->codec_type;
         hasVideo |= type == AVMEDIA_TYPE_VIDEO;
@@ -159,51 +165,45 @@ void TCustomFFmpeg::DecideStreamKinds(const AVOutputFormat* format, bool firstIn
   subtitle &= !Settings.SubtitleDisable;
 }
 
-// Opens the file and fixes the muxer's timing; in join mode repeats the output
-// once per further input.
-bool TCustomFFmpeg::FinishOutputFile(TOutputFile& output, bool join) {
-  AVFormatContext* context = output.Context;
+// Opens the file and fixes the muxer's timing.
+void TCustomFFmpeg::OpenOutputFile(TOutputFile& output) {
+  AVFormatContext* context = output.Context.get();
   const std::string name = WideUrlToName(output.Url);
   output.FormatOptions = LibraryOptions.PrivateFormatOptions();
-  if (NeedsNumberedNames(context->oformat, output.FormatOptions) && !ff::av_filename_number_test(context->url)) {
-    LastErrorMessage = ErrorText(name, AVERROR(EDOM));
-    return false;
-  }
-  if (!(context->oformat->flags & AVFMT_NOFILE)) {
-    if (const int code = OpenUrl(output.Url, uaWrite, context->pb); code < 0) {
-      LastErrorMessage = ErrorText(name, code);
-      return false;
-    }
-  }
+  if (NeedsNumberedNames(context->oformat, output.FormatOptions.get()) && !ff::av_filename_number_test(context->url))
+    throw ERefusal(ErrorText(name, AVERROR(EDOM)));
+  if (!(context->oformat->flags & AVFMT_NOFILE))
+    if (const int code = OpenUrl(output.Url, uaWrite, context->pb); code < 0) throw ERefusal(ErrorText(name, code));
   context->max_delay = static_cast<int>(Settings.MuxMaxDelay * 1000000 + 0.5f);
   context->flags |= AVFMT_FLAG_NONBLOCK;
   ApplyLibraryOptions(context, LibraryOptions.FormatContextDefaults(), ofEncoding);
-  ff::av_dict_set_int(&output.FormatOptions, "preload", static_cast<std::int64_t>(Settings.MuxPreload * 1000000 + 0.5f),
-                      AV_DICT_DONT_OVERWRITE);
-  if (Settings.LoopOutput != -1) ff::av_dict_set_int(&output.FormatOptions, "loop", Settings.LoopOutput, 0);
+  ff::av_dict_set_int(InOut(output.FormatOptions), "preload",
+                      static_cast<std::int64_t>(Settings.MuxPreload * 1000000 + 0.5f), AV_DICT_DONT_OVERWRITE);
+  if (Settings.LoopOutput != -1) ff::av_dict_set_int(InOut(output.FormatOptions), "loop", Settings.LoopOutput, 0);
   StreamIdMap.fill(0);
+}
 
-  if (join && InputFiles.size() > 1) {
-    JoinMode = true;
-    std::int64_t sum = 0;
-    for (const auto& input : InputFiles)
-      if (input->Context->duration != AV_NOPTS_VALUE && input->Context->duration > 0) sum += input->Context->duration;
-    TotalDuration = sum > 0 ? sum : -1;
-    for (std::size_t i = 1; i < InputFiles.size(); ++i) OutputFiles.push_back(&output);
-  }
-  return true;
+// Join mode: the output repeats once per further input and the run lasts as
+// long as all inputs together.
+void TCustomFFmpeg::JoinInputs(TOutputFile& output) {
+  JoinMode = true;
+  std::int64_t sum = 0;
+  for (const auto& input : InputFiles)
+    if (input->Context->duration != AV_NOPTS_VALUE && input->Context->duration > 0) sum += input->Context->duration;
+  TotalDuration = sum > 0 ? sum : -1;
+  for (std::size_t i = 1; i < InputFiles.size(); ++i) OutputFiles.push_back(&output);
 }
 
 TOutputStreamSetup& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
                                                    TBsfChain& chain) {
-  AVFormatContext* context = output.Context;
+  AVFormatContext* context = output.Context.get();
   const unsigned index = context->nb_streams;
   AVStream* stream = ff::avformat_new_stream(context, nullptr);
   if (!stream) throw FFmpegException("Could not alloc stream");
   if (index < MaxStreams && StreamIdMap[index]) stream->id = StreamIdMap[index];
   auto setup = std::make_unique<TOutputStreamSetup>();
   setup->Stream = stream;
-  setup->Encoder = ff::avcodec_alloc_context3(codec);
+  setup->Encoder.reset(ff::avcodec_alloc_context3(codec));
   if (!setup->Encoder) throw FFmpegException("avcodec_alloc_context failed");
   setup->Encoder->codec_type = type;
   setup->Encoder->thread_count = Settings.ThreadCount;
@@ -220,12 +220,12 @@ TOutputStreamSetup& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const AV
 const AVCodec* TCustomFFmpeg::NamedEncoder(std::string& name, AVMediaType type) {
   if (name.empty()) return nullptr;
   name = TranslateEncoderName(name);
-  const AVCodec* codec = nullptr;
-  if (!FindCodec(name, type, true, LibraryOptions.CodecDefaults(type)->strict_std_compliance, codec)) {
+  try {
+    return FindCodec(name, type, true, LibraryOptions.CodecDefaults(type)->strict_std_compliance);
+  } catch (const ERefusal&) {
     name.clear();
-    throw FFmpegException(LastErrorMessage);
+    throw;
   }
-  return codec;
 }
 
 // The encoder of a new stream: the named one, or else the format's default.
@@ -240,7 +240,7 @@ void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
   const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, Settings.VideoCodecName, AVMEDIA_TYPE_VIDEO);
   TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_VIDEO, Settings.VideoBsfChain);
   if (!copy && !Settings.VideoCodecName.empty()) stream.Codec = codec;
-  AVCodecContext* encoder = stream.Encoder;
+  AVCodecContext* encoder = stream.Encoder.get();
   if (Settings.VideoCodecTag) encoder->codec_tag = Settings.VideoCodecTag;
   AVCodecContext* defaults = LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO);
   if ((Settings.VideoGlobalHeader & 1) ||
@@ -268,7 +268,7 @@ void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
 }
 
 void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec) {
-  AVCodecContext* encoder = stream.Encoder;
+  AVCodecContext* encoder = stream.Encoder.get();
   if (encoder->codec_id == AV_CODEC_ID_NONE)
     encoder->codec_id = ff::av_guess_codec(output.Context->oformat, nullptr, output.Context->url, nullptr,
                                            AVMEDIA_TYPE_VIDEO);
@@ -343,7 +343,7 @@ void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
   const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, Settings.AudioCodecName, AVMEDIA_TYPE_AUDIO);
   TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_AUDIO, Settings.AudioBsfChain);
   if (!copy && !Settings.AudioCodecName.empty()) stream.Codec = codec;
-  AVCodecContext* encoder = stream.Encoder;
+  AVCodecContext* encoder = stream.Encoder.get();
   if (Settings.AudioCodecTag) encoder->codec_tag = Settings.AudioCodecTag;
   if (output.Context->oformat->flags & AVFMT_GLOBALHEADER) {
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -367,7 +367,7 @@ void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
 }
 
 void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec) {
-  AVCodecContext* encoder = stream.Encoder;
+  AVCodecContext* encoder = stream.Encoder.get();
   ApplyLibraryOptions(encoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO), ofAudio | ofEncoding);
   if (Settings.AudioQScale > kNoAudioQScale) {
     encoder->flags |= AV_CODEC_FLAG_QSCALE;
@@ -403,7 +403,7 @@ void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
   if (copy)
     stream.StreamCopy = true;
   else
-    ApplyLibraryOptions(stream.Encoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_SUBTITLE), ofSubtitle | ofEncoding);
+    ApplyLibraryOptions(stream.Encoder.get(), LibraryOptions.CodecDefaults(AVMEDIA_TYPE_SUBTITLE), ofSubtitle | ofEncoding);
   SetLanguage(stream.Stream, Settings.SubtitleLanguage);
   Settings.SubtitleDisable = false;
   Settings.SubtitleCodecName.clear();

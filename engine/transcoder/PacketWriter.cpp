@@ -25,16 +25,16 @@ int TTranscodeRun::Encode(TStreamOutput& out, const AVFrame* frame) {
   if (sent < 0 && !(frame == nullptr && sent == AVERROR_EOF)) throw FFmpegException(failure);
   int bytes = 0;
   for (;;) {
-    const int received = ff::avcodec_receive_packet(encoder, Encoded);
+    const int received = ff::avcodec_receive_packet(encoder, Encoded.get());
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) throw FFmpegException(failure);
-    TakeQualityStats(out, Encoded);
+    TakeQualityStats(out, Encoded.get());
     if (out.LogFile && encoder->stats_out) std::fprintf(out.LogFile, "%s", encoder->stats_out);
     if (video && Encoded->duration == 0 && encoder->framerate.num)
       Encoded->duration = ff::av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
     (video ? Job.Counters.VideoBytes : Job.Counters.AudioBytes) += Encoded->size;
     bytes += Encoded->size;
-    WriteFrame(out, Encoded);
+    WriteFrame(out, Encoded.get());
   }
   return bytes;
 }
@@ -58,7 +58,7 @@ void TTranscodeRun::FilterAndWrite(TStreamOutput& out, std::size_t level, AVPack
     if (packet) WriteFiltered(out, packet);
     return;
   }
-  AVBSFContext* filter = out.Bitstream[level];
+  AVBSFContext* filter = out.Bitstream[level].get();
   const int sent = ff::av_bsf_send_packet(filter, packet);
   if (sent < 0) {
     const std::string what = Format("%s failed for stream %d, codec %s", filter->filter->name, out.Stream->index,
@@ -68,7 +68,7 @@ void TTranscodeRun::FilterAndWrite(TStreamOutput& out, std::size_t level, AVPack
     if (packet) WriteFiltered(out, packet);
     return;
   }
-  AVPacket* filtered = out.BitstreamPackets[level];
+  AVPacket* filtered = out.BitstreamPackets[level].get();
   while (ff::av_bsf_receive_packet(filter, filtered) >= 0) FilterAndWrite(out, level + 1, filtered);
   if (!packet) FilterAndWrite(out, level + 1, nullptr);
 }
@@ -81,7 +81,7 @@ void TTranscodeRun::WriteFiltered(TStreamOutput& out, AVPacket* packet) {
     out.EndTime = std::max(out.EndTime, ff::av_rescale_q(start + packet->duration, out.Stream->time_base,
                                                         AVRational{1, AV_TIME_BASE}));
   out.Written = true;
-  const int code = ff::av_interleaved_write_frame(out.File->Context, packet);
+  const int code = ff::av_interleaved_write_frame(out.File->Context.get(), packet);
   if (code < 0) throw FFmpegException(ErrorText("av_interleaved_write_frame()", code));
 }
 

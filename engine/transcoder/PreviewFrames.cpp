@@ -63,7 +63,7 @@ void TCustomFFmpeg::PreviewFrame(const AVFrame* picture, const AVCodecContext* e
   };
   // False, with the reason logged, when the picture cannot become a bitmap.
   const auto toBitmap = [&] {
-    if (PictureToBitmap(PreviewRgb, PictureOf(*picture), encoder->pix_fmt, encoder->height, encoder->width))
+    if (PictureToBitmap(PreviewRgb, PictureOf(*picture), encoder->pix_fmt, encoder->width, encoder->height))
       return true;
     GetLogger().Log(this, llError, "Cannot initialize the toRGB conversion context");
     return false;

@@ -68,7 +68,7 @@ void TCustomFFmpeg::ApplyTarget(const std::string& target, const std::string& no
     if (Settings.FrameRate.den == 0) throw FFmpegException("frame_rate is invalid.");
     norm = NormOfRate(std::lround(Settings.FrameRate.num * 1000.0 / Settings.FrameRate.den));
     for (std::size_t i = 0; i < InputFiles.size() && norm == nmUnknown; ++i) {
-      const AVFormatContext* context = InputFiles[i]->Context;
+      const AVFormatContext* context = InputFiles[i]->Context.get();
       for (unsigned s = 0; s < context->nb_streams && norm == nmUnknown; ++s) {
         const AVStream* stream = context->streams[s];
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream->r_frame_rate.den)

@@ -55,8 +55,8 @@ void TTranscodeRun::MainLoop() {
     if (Settings.LimitFileSize != 0 && first && ff::avio_seek(first, 0, SEEK_CUR) > Settings.LimitFileSize) break;
 
     Job.PauseGate.Pass();
-    AVFormatContext* context = Job.InputFiles[file]->Context;
-    const int read = ff::av_read_frame(context, Packet);
+    AVFormatContext* context = Job.InputFiles[file]->Context.get();
+    const int read = ff::av_read_frame(context, Packet.get());
     if (read == AVERROR(EAGAIN)) {
       NoPacket[file] = true;
       ++NoPacketCount;
@@ -77,15 +77,15 @@ void TTranscodeRun::MainLoop() {
     NoPacket.assign(NoPacket.size(), false);
     NoPacketCount = 0;
     if (Settings.DoPktDump)
-      ff::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, Packet, Settings.DoHexDump, context->streams[Packet->stream_index]);
+      ff::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, Packet.get(), Settings.DoHexDump, context->streams[Packet->stream_index]);
 
     const TInputFileState& state = InputFileStates[file];
     if (Packet->stream_index < state.StreamCount &&
         !DeliverPacket(*InputStreams[state.FirstStreamIndex + Packet->stream_index])) {
-      ff::av_packet_unref(Packet);
+      ff::av_packet_unref(Packet.get());
       continue;
     }
-    ff::av_packet_unref(Packet);
+    ff::av_packet_unref(Packet.get());
     const std::int64_t now = ff::av_gettime();
     if (now - LastReportTime > Job.ProgressIntervalUs) {
       LastReportTime = now;
@@ -106,8 +106,8 @@ void TTranscodeRun::ReportReadError(int file, int code) {
 // was only logged (the packet is skipped).
 bool TTranscodeRun::DeliverPacket(TInputStream& ist) {
   if (ist.Discard) return true;
-  CorrectTimestamps(ist, Packet);
-  if (ist.IsPastRecordingTime || OutputPacket(ist, Packet) >= 0) return true;
+  CorrectTimestamps(ist, Packet.get());
+  if (ist.IsPastRecordingTime || OutputPacket(ist, Packet.get()) >= 0) return true;
   const std::string message = Format("Error while decoding stream #%d.%d (%s)", ist.FileIndex, ist.Index,
                                      MediaTypeName(ist.Stream->codecpar->codec_type).c_str());
   if (Settings.ExitOnError) throw FFmpegException(message);
@@ -198,7 +198,7 @@ void TTranscodeRun::Finish() {
     if (!out->Bitstream.empty()) WriteFrame(*out, nullptr);
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     if (RepeatsPreviousOutput(j)) continue;
-    const int code = ff::av_write_trailer(Job.OutputFiles[j]->Context);
+    const int code = ff::av_write_trailer(Job.OutputFiles[j]->Context.get());
     if (code < 0) throw FFmpegException(ErrorText("av_write_trailer()", code));
   }
   PrintReport(true, -1);
@@ -243,7 +243,7 @@ int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
   const int sent = ff::avcodec_send_packet(ist.Decoder, packet);
   if (sent < 0 && sent != AVERROR_EOF) return -1;
   for (;;) {
-    const int received = ff::avcodec_receive_frame(ist.Decoder, Decoded);
+    const int received = ff::avcodec_receive_frame(ist.Decoder, Decoded.get());
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) return -1;
     const std::int64_t stamp = Decoded->best_effort_timestamp;
@@ -258,14 +258,14 @@ int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
     }
     ist.NextPts = ist.Pts + duration;
     ist.Quality = Decoded->quality;
-    if (!KeepWithinOutputTime(ist, Decoded, duration)) {
-      ff::av_frame_unref(Decoded);
+    if (!KeepWithinOutputTime(ist, Decoded.get(), duration)) {
+      ff::av_frame_unref(Decoded.get());
       continue;
     }
-    if (type == AVMEDIA_TYPE_AUDIO && Settings.AudioVolume != 256) ApplyVolume(Decoded);
+    if (type == AVMEDIA_TYPE_AUDIO && Settings.AudioVolume != 256) ApplyVolume(Decoded.get());
     EmulateRate(ist);
-    if (Settings.StartTime == 0 || ist.Pts >= Settings.StartTime) DispatchFrame(ist, Decoded);
-    ff::av_frame_unref(Decoded);
+    if (Settings.StartTime == 0 || ist.Pts >= Settings.StartTime) DispatchFrame(ist, Decoded.get());
+    ff::av_frame_unref(Decoded.get());
   }
   if (!packet) {
     const bool drainEncoders = !Job.JoinMode || ist.FileIndex + 1 >= Job.InputFileCount() || Job.BreakRequested;
@@ -373,7 +373,7 @@ void TTranscodeRun::EmulateRate(const TInputStream& ist) {
 void TTranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket* packet) {
   TStreamOutput& out = *ost.Out;
   if (!out.Written && !(packet->flags & AV_PKT_FLAG_KEY) && !Settings.CopyInitialNonKeyframes) return;
-  if (ff::av_packet_ref(Encoded, packet) < 0) throw FFmpegException("av_mallocz fail");
+  if (ff::av_packet_ref(Encoded.get(), packet) < 0) throw FFmpegException("av_mallocz fail");
   const AVRational from = ist.Stream->time_base, to = out.Encoder->time_base;
   const std::int64_t start = ff::av_rescale_q(Settings.StartTime, kMicroseconds, to);
   if (Encoded->pts != AV_NOPTS_VALUE) Encoded->pts = ff::av_rescale_q(Encoded->pts, from, to) - start;
@@ -387,7 +387,7 @@ void TTranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPa
     Job.Counters.VideoBytes += packet->size;
     ++out.SyncOpts;
   }
-  WriteFrame(out, Encoded);
+  WriteFrame(out, Encoded.get());
   ++out.FrameNumber;
 }
 
@@ -418,12 +418,12 @@ void TTranscodeRun::DoSubtitleOut(TStreamOutput& out, AVSubtitle& subtitle, std:
     const int size = ff::avcodec_encode_subtitle(out.Encoder, buffer.data(), kBufferSize, &subtitle);
     subtitle.num_rects = rects;  // what the subtitle's release frees
     if (size < 0) throw FFmpegException("Subtitle encoding failed");
-    if (ff::av_new_packet(Encoded, size) < 0) throw FFmpegException("av_mallocz fail");
+    if (ff::av_new_packet(Encoded.get(), size) < 0) throw FFmpegException("av_mallocz fail");
     std::copy(buffer.begin(), buffer.begin() + size, Encoded->data);
     std::int64_t pts = ff::av_rescale_q(subtitle.pts, kMicroseconds, out.Encoder->time_base);
     if (i == 1) pts += ff::av_rescale_q(subtitle.end_display_time, AVRational{1, 1000}, out.Encoder->time_base);
     Encoded->pts = Encoded->dts = pts;
-    WriteFrame(out, Encoded);
+    WriteFrame(out, Encoded.get());
   }
 }
 

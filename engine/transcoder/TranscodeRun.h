@@ -18,6 +18,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "engine/runtime/LibraryHandles.h"
 #include "engine/transcoder/FFmpeg.h"
 #include "engine/transcoder/FrameFilter.h"
 #include "engine/transcoder/HookBuffer.h"
@@ -79,33 +80,33 @@ struct TStreamOutput {
   int InitialWidth = 0, InitialHeight = 0;
   int ResampleWidth = 0, ResampleHeight = 0;
   int ResamplePixFmt = AV_PIX_FMT_NONE;
-  SwsContext* Scaler = nullptr;
-  AVFrame* PictTmp = nullptr;          // scaler output
-  AVFrame* Cropped = nullptr;          // the decoded picture seen through the crop bands
+  TScalerPtr Scaler;
+  TFramePtr PictTmp;                   // scaler output
+  TFramePtr Cropped;                   // the decoded picture seen through the crop bands
   // Video with filters
   std::unique_ptr<TFrameFilter> Filters;
-  AVFrame* Filtered = nullptr;
+  TFramePtr Filtered;
   // Video encoding
-  AVFrame* EncodeFrame = nullptr;      // what is handed to the encoder
+  TFramePtr EncodeFrame;               // what is handed to the encoder
 
   // Audio: conversion to the encoder's format, rate and layout, and the samples
   // waiting for a whole encoder frame
   bool AudioResample = false;
-  SwrContext* Resampler = nullptr;
+  TResamplerPtr Resampler;
   int ResamplerFormat = -1;            // the input the resampler was built for
   int ResamplerRate = 0;
   AVChannelLayout ResamplerLayout{};
   std::vector<const std::uint8_t*> InputPlanes;  // a frame's planes after skipped samples, grow only
-  AVAudioFifo* Fifo = nullptr;
-  std::uint8_t** Converted = nullptr;  // conversion buffer, grow only
+  TAudioFifoPtr Fifo;
+  TSampleArraysPtr Converted;          // conversion buffer, grow only
   int ConvertedCapacity = 0;           // samples
-  AVFrame* AudioFrame = nullptr;       // what is handed to the encoder
+  TFramePtr AudioFrame;                // what is handed to the encoder
   int AudioFrameCapacity = 0;          // samples its buffer holds
 
   std::FILE* LogFile = nullptr;        // two-pass statistics, pass 1
-  char* StatsIn = nullptr;             // two-pass statistics, pass 2 (handed to the encoder)
-  std::vector<AVBSFContext*> Bitstream;
-  std::vector<AVPacket*> BitstreamPackets;  // what each filter hands out
+  TLibraryMemoryPtr<char> StatsIn;     // two-pass statistics, pass 2 (handed to the encoder)
+  std::vector<TBitstreamFilterPtr> Bitstream;
+  std::vector<TPacketPtr> BitstreamPackets;  // what each filter hands out
 
   // From the encoder's packets: quality (lambda), picture type, plane errors
   int Quality = 0;
@@ -224,14 +225,14 @@ private:
   int NoPacketCount = 0;
   std::int64_t TimerStart = 0;
   std::int64_t LastReportTime = 0;
-  AVPacket* Packet = nullptr;          // the packet being read
-  AVPacket* Encoded = nullptr;         // what encoders hand out
-  AVFrame* Decoded = nullptr;
+  TPacketPtr Packet;                   // the packet being read
+  TPacketPtr Encoded;                  // what encoders hand out
+  TFramePtr Decoded;
   std::vector<std::uint8_t> SubtitleBuffer;  // one encoded subtitle
   std::unique_ptr<TFrameFilter> Deinterlacer;
   TFrameFilterInput DeinterlacerInput{};
   THookBuffer HookBuffer;              // memory of the pictures the hooks change
-  AVFrame* HookFrame = nullptr;        // the pre-processed picture
+  TFramePtr HookFrame;                 // the pre-processed picture
 };
 
 }  // namespace quib

@@ -52,38 +52,19 @@ bool KeepsTag(const AVOutputFormat* format, AVCodecID id, unsigned tag) {
 }  // namespace
 
 TStreamOutput::~TStreamOutput() {
-  for (AVBSFContext*& filter : Bitstream) ff::av_bsf_free(&filter);
-  for (AVPacket*& packet : BitstreamPackets) ff::av_packet_free(&packet);
-  ff::sws_freeContext(Scaler);
-  ff::av_frame_free(&PictTmp);
-  ff::av_frame_free(&Cropped);
-  ff::av_frame_free(&Filtered);
-  ff::av_frame_free(&EncodeFrame);
-  ff::swr_free(&Resampler);
   ff::av_channel_layout_uninit(&ResamplerLayout);
-  if (Fifo) ff::av_audio_fifo_free(Fifo);
-  if (Converted) ff::av_freep(&Converted[0]);
-  ff::av_freep(&Converted);
-  ff::av_frame_free(&AudioFrame);
   if (LogFile) std::fclose(LogFile);
-  if (Encoder && Encoder->stats_in == StatsIn) Encoder->stats_in = nullptr;
-  ff::av_freep(&StatsIn);
+  // The encoder is the setup's and outlives these statistics.
+  if (Encoder && Encoder->stats_in == StatsIn.get()) Encoder->stats_in = nullptr;
 }
 
-TTranscodeRun::TTranscodeRun(TCustomFFmpeg& job) : Job(job), Settings(job.Settings) {
-  Packet = ff::av_packet_alloc();
-  Encoded = ff::av_packet_alloc();
-  Decoded = ff::av_frame_alloc();
+TTranscodeRun::TTranscodeRun(TCustomFFmpeg& job)
+    : Job(job), Settings(job.Settings), Packet(ff::av_packet_alloc()), Encoded(ff::av_packet_alloc()),
+      Decoded(ff::av_frame_alloc()) {
   if (!Packet || !Encoded || !Decoded) throw FFmpegException("av_mallocz fail");
 }
 
-TTranscodeRun::~TTranscodeRun() {
-  CloseCodecs();
-  ff::av_packet_free(&Packet);
-  ff::av_packet_free(&Encoded);
-  ff::av_frame_free(&Decoded);
-  ff::av_frame_free(&HookFrame);
-}
+TTranscodeRun::~TTranscodeRun() { CloseCodecs(); }
 
 void TCustomFFmpeg::Transcode() {
   TTranscodeRun run(*this);
@@ -124,7 +105,7 @@ void TTranscodeRun::BuildInputStreams() {
       ist->FileIndex = static_cast<int>(f);
       ist->Index = s;
       ist->Stream = input.Context->streams[s];
-      ist->Decoder = input.Streams[s].Decoder;
+      ist->Decoder = input.Streams[s].Decoder.get();
       ist->ForcedDecoder = input.Streams[s].ForcedDecoder;
       if (Settings.RateEmu) ist->Start = ff::av_gettime();
       InputStreams.push_back(std::move(ist));
@@ -142,7 +123,7 @@ TStreamOutput& TTranscodeRun::OutputOf(int outputFile, int stream) {
   out->File = file;
   out->Setup = file->Streams[stream].get();
   out->Stream = out->Setup->Stream;
-  out->Encoder = out->Setup->Encoder;
+  out->Encoder = out->Setup->Encoder.get();
   StreamOutputs.push_back(std::move(out));
   return *StreamOutputs.back();
 }
@@ -152,7 +133,7 @@ void TTranscodeRun::BuildOutputStreams() {
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     const int count = static_cast<int>(Job.OutputFiles[j]->Streams.size());
     if (count == 0) {
-      ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
+      ff::av_dump_format(Job.OutputFiles[j]->Context.get(), j, Job.OutputFiles[j]->Url.c_str(), 1);
       throw FFmpegException(Format("Output file #%d does not contain any stream", j));
     }
     total += count;
@@ -184,7 +165,7 @@ void TTranscodeRun::BuildOutputStreams() {
         ost.SourceIndex = InputFileStates[map.FileIndex].FirstStreamIndex + map.StreamIndex;
         const AVMediaType sourceType = InputStreams[ost.SourceIndex]->Stream->codecpar->codec_type;
         if (sourceType != encoder->codec_type) {
-          ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
+          ff::av_dump_format(Job.OutputFiles[j]->Context.get(), j, Job.OutputFiles[j]->Url.c_str(), 1);
           throw FFmpegException(Format("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)", map.FileIndex,
                                        map.StreamIndex, MediaTypeName(sourceType).c_str(), j, k,
                                        TypeName(encoder).c_str()));
@@ -193,7 +174,7 @@ void TTranscodeRun::BuildOutputStreams() {
       } else {
         ost.SourceIndex = FindSource(ost, encoder->codec_type);
         if (ost.SourceIndex < 0) {
-          ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
+          ff::av_dump_format(Job.OutputFiles[j]->Context.get(), j, Job.OutputFiles[j]->Url.c_str(), 1);
           throw FFmpegException(Format("Could not find input stream matching output stream #%d.%d (%s)", j, k,
                                        TypeName(encoder).c_str()));
         }
@@ -214,7 +195,7 @@ int TTranscodeRun::FindSource(const TOutputStream& ost, AVMediaType type) const 
   std::int64_t mostFrames = -1;
   for (std::size_t i = 0; i < InputStreams.size(); ++i) {
     const TInputStream& ist = *InputStreams[i];
-    const AVFormatContext* context = Job.InputFiles[ist.FileIndex]->Context;
+    const AVFormatContext* context = Job.InputFiles[ist.FileIndex]->Context.get();
     if (!ist.Discard || ist.Stream->discard == AVDISCARD_ALL || ist.Stream->codecpar->codec_type != type ||
         (Job.JoinMode && ist.FileIndex != ost.FileIndex) || !InProgram(context, Settings.ProgramId, ist.Index))
       continue;
@@ -290,7 +271,7 @@ void TTranscodeRun::SetEncodingParameters(TStreamOutput& out, TInputStream& ist,
   switch (out.Encoder->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
       out.AudioResample = out.Encoder->sample_rate != ist.Decoder->sample_rate || Settings.AudioSyncMethod > 1;
-      out.Fifo = ff::av_audio_fifo_alloc(out.Encoder->sample_fmt, out.Encoder->ch_layout.nb_channels, 1024);
+      out.Fifo.reset(ff::av_audio_fifo_alloc(out.Encoder->sample_fmt, out.Encoder->ch_layout.nb_channels, 1024));
       if (!out.Fifo) throw FFmpegException("av_fifo_alloc fail");
       break;
     case AVMEDIA_TYPE_VIDEO:
@@ -319,7 +300,7 @@ void TTranscodeRun::SetVideoEncoding(TStreamOutput& out, TInputStream& ist) {
   out.ResamplePixFmt = decoder->pix_fmt;
   out.VideoResample = encoder->width != out.ResampleWidth || encoder->height != out.ResampleHeight ||
                       encoder->pix_fmt != decoder->pix_fmt;
-  out.EncodeFrame = ff::av_frame_alloc();
+  out.EncodeFrame.reset(ff::av_frame_alloc());
   if (!out.EncodeFrame) throw FFmpegException("av_mallocz fail");
   if (out.VideoResample) encoder->bits_per_raw_sample = 0;
   if (Job.UseFilters) {
@@ -344,7 +325,7 @@ void TTranscodeRun::ConfigureFilters(TStreamOutput& out, const TInputStream& ist
   if (!Settings.VideoFilters.empty()) add(Settings.VideoFilters);
 
   out.Filters = std::make_unique<TFrameFilter>();
-  if (!out.Filtered) out.Filtered = ff::av_frame_alloc();  // a second configuring (DV) keeps the frame
+  if (!out.Filtered) out.Filtered.reset(ff::av_frame_alloc());  // a second configuring (DV) keeps the frame
   const TFrameFilterInput input{decoder->width, decoder->height, decoder->pix_fmt, AVRational{1, AV_TIME_BASE},
                                 decoder->sample_aspect_ratio};
   Job.LastErrorMessage.clear();
@@ -373,7 +354,7 @@ void TTranscodeRun::SetTwoPass(TStreamOutput& out, int index) {
   // libx264 keeps its own statistics file; it is told where.
   if (std::string(out.Encoder->codec ? out.Encoder->codec->name : out.Setup->Codec ? out.Setup->Codec->name : "") ==
       "libx264") {
-    ff::av_dict_set(&out.Setup->CodecOptions, "stats", name.c_str(), AV_DICT_DONT_OVERWRITE);
+    ff::av_dict_set(InOut(out.Setup->CodecOptions), "stats", name.c_str(), AV_DICT_DONT_OVERWRITE);
     return;
   }
   if (out.Encoder->flags & AV_CODEC_FLAG_PASS1) {
@@ -388,7 +369,7 @@ void TTranscodeRun::SetTwoPass(TStreamOutput& out, int index) {
         "Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", name.c_str()));
   if (read < 0)
     throw FFmpegException(Format("Cannot read file: Error reading log file \"%s\" for pass-2 encoding", name.c_str()));
-  out.Encoder->stats_in = out.StatsIn;
+  out.Encoder->stats_in = out.StatsIn.get();
 }
 
 [[noreturn]] void TTranscodeRun::FailAfterMapping(const std::string& message) {
@@ -408,15 +389,13 @@ void TTranscodeRun::OpenEncoders() {
       FailAfterMapping(Format("Encoder (codec id %d) not found for output stream #%d.%d (%s)", encoder->codec_id,
                               ost.FileIndex, ost.Index, TypeName(encoder).c_str()));
     CopySubtitleHeader(*InputStreams[ost.SourceIndex]->Decoder, *encoder);
-    AVDictionary* options = nullptr;
-    ff::av_dict_copy(&options, out.Setup->CodecOptions, 0);
+    TDictionaryPtr options = CopyDictionary(out.Setup->CodecOptions.get());
     int opened;
     {
       TCodecLockGuard guard(CodecLock());
-      opened = ff::avcodec_open2(encoder, codec, &options);
+      opened = ff::avcodec_open2(encoder, codec, InOut(options));
     }
-    WarnUnusedOptions(&Job, options, codec->name);
-    ff::av_dict_free(&options);
+    WarnUnusedOptions(&Job, options.get(), codec->name);
     if (opened < 0)
       FailAfterMapping(Format("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters "
                               "such as bit_rate, rate, width or height. Please check error log message to find out "
@@ -431,8 +410,8 @@ void TTranscodeRun::OpenEncoders() {
     for (const TBitstreamFilterSpec& spec : out->Setup->BsfChain) {
       AVBSFContext* filter = nullptr;
       if (ff::av_bsf_alloc(spec.Filter, &filter) < 0) throw FFmpegException("av_mallocz fail");
-      out->Bitstream.push_back(filter);
-      out->BitstreamPackets.push_back(ff::av_packet_alloc());
+      out->Bitstream.emplace_back(filter);
+      out->BitstreamPackets.emplace_back(ff::av_packet_alloc());
       if (!out->BitstreamPackets.back()) throw FFmpegException("av_mallocz fail");
       ff::avcodec_parameters_copy(filter->par_in, out->Bitstream.size() > 1
                                                       ? out->Bitstream[out->Bitstream.size() - 2]->par_out
@@ -470,8 +449,8 @@ void TTranscodeRun::CloseCodecs() {
   TCodecLockGuard guard(CodecLock());
   for (auto& out : StreamOutputs) {
     if (!out->EncoderOpen) continue;
-    if (out->Encoder->stats_in == out->StatsIn) out->Encoder->stats_in = nullptr;
-    ff::av_freep(&out->StatsIn);
+    if (out->Encoder->stats_in == out->StatsIn.get()) out->Encoder->stats_in = nullptr;
+    out->StatsIn.reset();
     ff::avcodec_close(out->Encoder);
     out->EncoderOpen = false;
   }
@@ -496,9 +475,9 @@ void TTranscodeRun::CopyMetaData() {
 
 void TTranscodeRun::CopyChapters() {
   for (const auto& input : Job.InputFiles) {
-    const AVFormatContext* in = input->Context;
+    const AVFormatContext* in = input->Context.get();
     for (int j = 0; j < Job.OutputFileCount(); ++j) {
-      AVFormatContext* out = Job.OutputFiles[j]->Context;
+      AVFormatContext* out = Job.OutputFiles[j]->Context.get();
       if (RepeatsPreviousOutput(j)) continue;
       for (unsigned c = 0; c < in->nb_chapters; ++c) {
         const AVChapter* chapter = in->chapters[c];
@@ -533,15 +512,13 @@ void TTranscodeRun::WriteHeaders() {
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     TOutputFile& output = *Job.OutputFiles[j];
     if (RepeatsPreviousOutput(j)) continue;
-    AVDictionary* options = nullptr;
-    ff::av_dict_copy(&options, output.FormatOptions, 0);
-    const int code = ff::avformat_write_header(output.Context, &options);
-    for (const char* key : {"preload", "loop"}) ff::av_dict_set(&options, key, nullptr, 0);
-    WarnUnusedOptions(&Job, options, output.Context->oformat->name);
-    ff::av_dict_free(&options);
+    TDictionaryPtr options = CopyDictionary(output.FormatOptions.get());
+    const int code = ff::avformat_write_header(output.Context.get(), InOut(options));
+    for (const char* key : {"preload", "loop"}) ff::av_dict_set(InOut(options), key, nullptr, 0);
+    WarnUnusedOptions(&Job, options.get(), output.Context->oformat->name);
     if (code < 0) FailAfterMapping(Format("Could not write header for output file #%d (incorrect codec parameters ?)", j));
     allRtp &= std::string(output.Context->oformat->name) == "rtp";
-    written.push_back(output.Context);
+    written.push_back(output.Context.get());
   }
   if (!allRtp || written.empty()) return;
   char sdp[2048];
@@ -552,7 +529,7 @@ void TTranscodeRun::WriteHeaders() {
 void TTranscodeRun::DumpOutputs() {
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     if (RepeatsPreviousOutput(j)) continue;
-    ff::av_dump_format(Job.OutputFiles[j]->Context, j, Job.OutputFiles[j]->Url.c_str(), 1);
+    ff::av_dump_format(Job.OutputFiles[j]->Context.get(), j, Job.OutputFiles[j]->Url.c_str(), 1);
   }
 }
 

@@ -47,27 +47,27 @@ AVFrame* TTranscodeRun::PreProcessVideoFrame(TInputStream& ist, AVFrame* frame) 
   const std::int64_t pts = ist.Pts;
   const bool hooks = Job.OnCustomHook || Settings.UsingVhook;
   if (!Settings.Deinterlace && !hooks) return frame;
-  if (!HookFrame) HookFrame = ff::av_frame_alloc();
+  if (!HookFrame) HookFrame.reset(ff::av_frame_alloc());
   const auto noMemory = [&] {
     GetLogger().Log(&Job, llError, "hook buf malloc error.");
     return frame;
   };
   if (!HookFrame) return noMemory();
-  ff::av_frame_unref(HookFrame);
+  ff::av_frame_unref(HookFrame.get());
   if (Settings.Deinterlace && Deinterlace(frame)) {
-    if (hooks && ff::av_frame_make_writable(HookFrame) < 0) return noMemory();
+    if (hooks && ff::av_frame_make_writable(HookFrame.get()) < 0) return noMemory();
   } else {
     if (!hooks) return frame;
-    if (!HookBuffer.Copy(frame, HookFrame)) return noMemory();
+    if (!HookBuffer.Copy(frame, HookFrame.get())) return noMemory();
   }
   if (Job.OnCustomHook)
-    CustomHook(HookFrame, pts);
+    CustomHook(HookFrame.get(), pts);
   else if (Settings.UsingVhook)
-    PluginHooks(HookFrame, pts);
-  return HookFrame;
+    PluginHooks(HookFrame.get(), pts);
+  return HookFrame.get();
 }
 
-// Deinterlaces frame into HookFrame; false, logged, when that fails.
+// Deinterlaces frame into HookFrame.get(); false, logged, when that fails.
 bool TTranscodeRun::Deinterlace(AVFrame* frame) {
   const TFrameFilterInput input{frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                 AVRational{1, AV_TIME_BASE}, frame->sample_aspect_ratio};
@@ -83,7 +83,7 @@ bool TTranscodeRun::Deinterlace(AVFrame* frame) {
       GetLogger().Log(&Job, llError, "Cannot deinterlace: " + error);
     }
   }
-  if (Deinterlacer && Deinterlacer->Push(frame) >= 0 && Deinterlacer->Pull(HookFrame)) return true;
+  if (Deinterlacer && Deinterlacer->Push(frame) >= 0 && Deinterlacer->Pull(HookFrame.get())) return true;
   GetLogger().Log(&Job, llError, "Deinterlacing failed.");
   return false;
 }
@@ -119,10 +119,10 @@ void TTranscodeRun::VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* fra
       return;
     }
   }
-  while (out.Filters->Pull(out.Filtered)) {
+  while (out.Filters->Pull(out.Filtered.get())) {
     if (out.Filtered->pts != AV_NOPTS_VALUE) ist.Pts = out.Filtered->pts;
-    encode(out.Filtered);
-    ff::av_frame_unref(out.Filtered);
+    encode(out.Filtered.get());
+    ff::av_frame_unref(out.Filtered.get());
   }
 }
 
@@ -167,8 +167,8 @@ void TTranscodeRun::DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameS
       Job.LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO)->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME);
   for (std::int64_t i = 0; i < frames && !Job.BreakRequested; ++i) {
     Job.PauseGate.Pass();
-    if (ff::av_frame_ref(out.EncodeFrame, toEncode) < 0) throw FFmpegException("av_mallocz fail");
-    AVFrame* frame = out.EncodeFrame;
+    if (ff::av_frame_ref(out.EncodeFrame.get(), toEncode) < 0) throw FFmpegException("av_mallocz fail");
+    AVFrame* frame = out.EncodeFrame.get();
     frame->interlaced_frame = picture->interlaced_frame;
     if (interlacedCoding)
       frame->top_field_first = Settings.TopFieldFirst != -1 ? Settings.TopFieldFirst : picture->top_field_first;
@@ -206,41 +206,40 @@ AVFrame* TTranscodeRun::CropAndScale(TOutputStream& ost, AVFrame* picture) {
   }
 
   if (!out.VideoCrop && !out.VideoResample) return picture;
-  if (!out.Cropped && !(out.Cropped = ff::av_frame_alloc())) throw FFmpegException("av_mallocz fail");
-  ff::av_frame_unref(out.Cropped);
-  if (ff::av_frame_ref(out.Cropped, picture) < 0) throw FFmpegException("av_mallocz fail");
-  if (out.VideoCrop && !CropPlanes(out.Cropped, out.TopBand, out.LeftBand)) {
-    ff::av_frame_unref(out.Cropped);
+  if (!out.Cropped) out.Cropped.reset(ff::av_frame_alloc());
+  if (!out.Cropped) throw FFmpegException("av_mallocz fail");
+  ff::av_frame_unref(out.Cropped.get());
+  if (ff::av_frame_ref(out.Cropped.get(), picture) < 0) throw FFmpegException("av_mallocz fail");
+  if (out.VideoCrop && !CropPlanes(out.Cropped.get(), out.TopBand, out.LeftBand)) {
+    ff::av_frame_unref(out.Cropped.get());
     if (Settings.ExitOnError) throw FFmpegException("error cropping picture");
     GetLogger().Log(&Job, llError, "error cropping picture");
     return nullptr;
   }
   out.Cropped->width = width;
   out.Cropped->height = height;
-  if (!out.VideoResample) return out.Cropped;
-  if (ff::av_frame_make_writable(out.PictTmp) < 0) throw FFmpegException("Cannot allocate temp picture, check pix fmt");
-  ff::sws_scale(out.Scaler, out.Cropped->data, out.Cropped->linesize, 0, height, out.PictTmp->data,
+  if (!out.VideoResample) return out.Cropped.get();
+  if (ff::av_frame_make_writable(out.PictTmp.get()) < 0) throw FFmpegException("Cannot allocate temp picture, check pix fmt");
+  ff::sws_scale(out.Scaler.get(), out.Cropped->data, out.Cropped->linesize, 0, height, out.PictTmp->data,
                 out.PictTmp->linesize);
-  ff::av_frame_copy_props(out.PictTmp, picture);
-  ff::av_frame_unref(out.Cropped);
-  return out.PictTmp;
+  ff::av_frame_copy_props(out.PictTmp.get(), picture);
+  ff::av_frame_unref(out.Cropped.get());
+  return out.PictTmp.get();
 }
 
 void TTranscodeRun::RebuildScaler(TStreamOutput& out, int width, int height, AVPixelFormat format) {
   const AVCodecContext* encoder = out.Encoder;
-  ff::sws_freeContext(out.Scaler);
   Settings.SwsFlags = Job.LibraryOptions.ScalerFlags();
-  out.Scaler = ff::sws_getContext(width, height, format, encoder->width, encoder->height, encoder->pix_fmt,
-                                  Settings.SwsFlags, nullptr, nullptr, nullptr);
+  out.Scaler.reset(ff::sws_getContext(width, height, format, encoder->width, encoder->height, encoder->pix_fmt,
+                                      Settings.SwsFlags, nullptr, nullptr, nullptr));
   if (!out.Scaler) throw FFmpegException("Cannot get resampling context");
   if (out.PictTmp && out.PictTmp->format == encoder->pix_fmt && out.PictTmp->data[0]) return;
-  ff::av_frame_free(&out.PictTmp);
-  out.PictTmp = ff::av_frame_alloc();
+  out.PictTmp.reset(ff::av_frame_alloc());
   if (!out.PictTmp) throw FFmpegException("Cannot allocate temp picture, check pix fmt");
   out.PictTmp->format = encoder->pix_fmt;
   out.PictTmp->width = encoder->width;
   out.PictTmp->height = encoder->height;
-  if (ff::av_frame_get_buffer(out.PictTmp, 0) < 0) throw FFmpegException("Cannot allocate temp picture, check pix fmt");
+  if (ff::av_frame_get_buffer(out.PictTmp.get(), 0) < 0) throw FFmpegException("Cannot allocate temp picture, check pix fmt");
 }
 
 }  // namespace quib

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/component/DEVevuzUZU.h"
+#include "engine/component/TaskFFmpeg.h"
 #include "engine/runtime/TextFormat.h"
 #include "tests/component/ComponentTestSupport.h"
 
@@ -43,6 +44,21 @@ TEST(TaskList, AddTaskOpensTheInputAndKeepsTheRecord) {
   EXPECT_EQ(probe->AudioStreamCount(), 1);
   EXPECT_EQ(component.TaskProbe(0, 1), nullptr);
   EXPECT_THROW(component.TaskProbe(2, 0), EListError);
+}
+
+TEST(TaskList, ProbesDescribeInputsAndLetGoBeforeTheyClose) {
+  TFFmpeg task;
+  task.InitContext();
+  EXPECT_EQ(task.InputProbe(0), nullptr);
+  ASSERT_TRUE(task.OpenInputFile(SmallClip(1)));
+  TAVProbe* probe = task.InputProbe(0);
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->Context(), task.InputFiles[0]->Context.get());
+  EXPECT_EQ(probe->StreamCount(), 2);
+  EXPECT_FALSE(probe->OwnsContext());
+  task.ClearContext();
+  EXPECT_EQ(probe->Context(), nullptr);
+  EXPECT_EQ(probe->GetInfoText(), "");
 }
 
 TEST(TaskList, FailuresOfTaskOperationsLeaveTheirText) {

@@ -5,7 +5,7 @@
 
 #include "tests/support/MediaFactory.h"
 #include "tests/support/MediaReader.h"
-#include "tests/support/TestPicture.h"
+#include "tests/support/MediaFactory.h"
 
 namespace quib::test {
 namespace {

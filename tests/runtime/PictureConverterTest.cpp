@@ -36,7 +36,7 @@ void ExpectPixels(const TBitmap24& bitmap) {
 TEST(PictureConverter, CopiesAMatchingPictureWithoutScaling) {
   TPictureConverter converter;
   TBgrPicture source(300, 200, TBitmap24::StrideFor(300));
-  ASSERT_TRUE(PictureToBitmap(converter, source.Picture, AV_PIX_FMT_BGR24, 200, 300));
+  ASSERT_TRUE(PictureToBitmap(converter, source.Picture, AV_PIX_FMT_BGR24, 300, 200));
   EXPECT_EQ(converter.Current, &source.Picture);
   EXPECT_EQ(converter.ToRgbContext, nullptr);
   ASSERT_EQ(converter.Bitmap->Width(), 300);
@@ -46,14 +46,14 @@ TEST(PictureConverter, CopiesAMatchingPictureWithoutScaling) {
 TEST(PictureConverter, ScalesOddSizesOtherLineSizesAndOtherFormats) {
   TPictureConverter converter;
   TBgrPicture odd(301, 200, 320 * 3);
-  ASSERT_TRUE(PictureToBitmap(converter, odd.Picture, AV_PIX_FMT_BGR24, 200, 301));
+  ASSERT_TRUE(PictureToBitmap(converter, odd.Picture, AV_PIX_FMT_BGR24, 301, 200));
   EXPECT_EQ(converter.Current, &converter.Picture);
   EXPECT_NE(converter.ToRgbContext, nullptr);
   EXPECT_EQ(converter.Bitmap->Stride(), 904);
   ExpectPixels(*converter.Bitmap);
 
   TBgrPicture padded(64, 32, 256);
-  ASSERT_TRUE(PictureToBitmap(converter, padded.Picture, AV_PIX_FMT_BGR24, 32, 64));
+  ASSERT_TRUE(PictureToBitmap(converter, padded.Picture, AV_PIX_FMT_BGR24, 64, 32));
   EXPECT_EQ(converter.Current, &converter.Picture);
   ExpectPixels(*converter.Bitmap);
 
@@ -62,7 +62,7 @@ TEST(PictureConverter, ScalesOddSizesOtherLineSizesAndOtherFormats) {
   TPicture yuv;
   yuv.Data[0] = luma.data(), yuv.Data[1] = chroma.data(), yuv.Data[2] = chroma.data();
   yuv.LineSize[0] = 64, yuv.LineSize[1] = 32, yuv.LineSize[2] = 32;
-  ASSERT_TRUE(PictureToBitmap(converter, yuv, AV_PIX_FMT_YUV420P, 32, 64));
+  ASSERT_TRUE(PictureToBitmap(converter, yuv, AV_PIX_FMT_YUV420P, 64, 32));
   const std::uint8_t* p = converter.Bitmap->ScanLine(10) + 20 * 3;
   EXPECT_NEAR(p[0], 191, 2);
   EXPECT_EQ(p[0], p[1]);

@@ -107,12 +107,11 @@ TEST(Texts, CodecDescriptionNamesCodecIdsAndTags) {
 TEST(PathUtils, ReadWholeFileAddsATerminatorAndReportsFailures) {
   const std::string name = test::TempDir() + "whole.txt";
   std::ofstream(name) << "pass one\nstats";
-  char* data = nullptr;
+  TLibraryMemoryPtr<char> data;
   std::int64_t size = 0;
   ASSERT_EQ(ReadWholeFile(name, data, size), 0);
   EXPECT_EQ(size, 15);
-  EXPECT_STREQ(data, "pass one\nstats");
-  ff::av_free(data);
+  EXPECT_STREQ(data.get(), "pass one\nstats");
   EXPECT_EQ(ReadWholeFile(test::TempDir() + "absent.log", data, size), -1);
   EXPECT_EQ(ReadWholeFile(test::TempDir(), data, size), -1);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string>
+#include "tools/clipmaker/ClipMaker.h"
 
 namespace quib::test {
 
-// Raises std::runtime_error with what and the library's error text when code < 0.
-int Check(int code, const std::string& what);
+using clip::Check;
 
 }  // namespace quib::test

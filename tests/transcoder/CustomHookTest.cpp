@@ -6,7 +6,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaReader.h"
-#include "tests/support/TestPicture.h"
+#include "tests/support/MediaFactory.h"
 #include "tests/transcoder/HookRun.h"
 
 namespace quib {

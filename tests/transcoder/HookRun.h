@@ -62,7 +62,7 @@ protected:
     return Fixture(spec, container);
   }
 
-  TFFmpeg Job;
+  TCustomFFmpeg Job;
 };
 
 }  // namespace quib::test

@@ -22,7 +22,7 @@ test::TClipSpec Clip(double seconds, int width = 320, int height = 240) {
 class InputFileTest : public testing::Test {
 protected:
   void SetUp() override { Job.InitContext(); }
-  TFFmpeg Job;
+  TCustomFFmpeg Job;
 };
 
 TEST_F(InputFileTest, StreamsSetTheFrameAndAudioSettings) {
@@ -58,23 +58,10 @@ TEST_F(InputFileTest, NamedDecodersAreForcedOnTheirStreams) {
   EXPECT_TRUE(Job.Settings.AudioCodecName.empty());
 }
 
-TEST_F(InputFileTest, ProbesDescribeInputsAndLetGoBeforeTheyClose) {
-  EXPECT_EQ(Job.InputProbe(0), nullptr);
-  ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(1), "avi")));
-  TAVProbe* probe = Job.InputProbe(0);
-  ASSERT_NE(probe, nullptr);
-  EXPECT_EQ(probe->Context(), Job.InputFiles[0]->Context);
-  EXPECT_EQ(probe->StreamCount(), 2);
-  EXPECT_FALSE(probe->OwnsContext());
-  Job.ClearContext();
-  EXPECT_EQ(probe->Context(), nullptr);
-  EXPECT_EQ(probe->GetInfoText(), "");
-}
-
 TEST_F(InputFileTest, DisabledVideoIsDiscardedButStillSizesTheJob) {
   Job.ParseOption("vn", "");
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(1), "avi")));
-  const AVFormatContext* context = Job.InputFiles[0]->Context;
+  const AVFormatContext* context = Job.InputFiles[0]->Context.get();
   EXPECT_EQ(context->streams[0]->discard, AVDISCARD_ALL);
   EXPECT_EQ(context->streams[1]->discard, AVDISCARD_DEFAULT);
   EXPECT_EQ(Job.Settings.FrameWidth, 320);

@@ -19,11 +19,9 @@ inline std::int64_t VideoDefault(const TCustomFFmpeg& job, const char* name) {
 
 // A private option the job keeps for video encoders; "<none>" when it keeps none.
 inline std::string PrivateVideoOption(const TCustomFFmpeg& job, const char* name) {
-  AVDictionary* options = job.LibraryOptions.PrivateCodecOptions(AVMEDIA_TYPE_VIDEO);
-  const AVDictionaryEntry* entry = ff::av_dict_get(options, name, nullptr, 0);
-  const std::string value = entry ? entry->value : "<none>";
-  ff::av_dict_free(&options);
-  return value;
+  const TDictionaryPtr options = job.LibraryOptions.PrivateCodecOptions(AVMEDIA_TYPE_VIDEO);
+  const AVDictionaryEntry* entry = ff::av_dict_get(options.get(), name, nullptr, 0);
+  return entry ? entry->value : "<none>";
 }
 
 }  // namespace quib::test

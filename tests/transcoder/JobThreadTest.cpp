@@ -28,7 +28,7 @@ std::string SmallClip() {
 }
 
 // A job converting the small clip, ready to start.
-void Configure(TFFmpeg& job, const std::string& output) {
+void Configure(TCustomFFmpeg& job, const std::string& output) {
   job.InitContext();
   ASSERT_TRUE(job.OpenInputFile(SmallClip())) << job.LastErrorMessage;
   job.ParseOption("vcodec", "mpeg4");
@@ -47,7 +47,7 @@ class WorkerPriority : public testing::TestWithParam<TPriorityCase> {};
 
 TEST_P(WorkerPriority, TheWorkerRunsAtItsPriority) {
   const TPriorityCase& c = GetParam();
-  TFFmpeg job;
+  TCustomFFmpeg job;
   Configure(job, "priority.mkv");
   int policy = -1, nice = 0;
   std::once_flag measured;
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Priorities, WorkerPriority,
                                          TPriorityCase{tpTimeCritical, SCHED_OTHER, 0}));
 
 TEST(JobThread, AJobRunsOnceAndTerminatesOnce) {
-  TFFmpeg job;
+  TCustomFFmpeg job;
   Configure(job, "once.mkv");
   std::atomic<int> terminations{0};
   job.OnTerminate = [&](TCustomFFmpeg* sender) {
@@ -90,7 +90,7 @@ TEST(JobThread, AJobRunsOnceAndTerminatesOnce) {
 }
 
 TEST(JobThread, AJobStoppedBeforeItStartedTerminatesOnAThreadOfItsOwn) {
-  TFFmpeg job;
+  TCustomFFmpeg job;
   Configure(job, "never-started.mkv");
   std::atomic<int> terminations{0};
   std::thread::id terminatedOn;
@@ -117,7 +117,7 @@ TEST(JobThread, AJobWithoutInputOrOutputEndsWithTheReason) {
                          TCase{true, false, "At least one output file must be specified"},
                          TCase{false, true, "At least one input file must be specified"}}) {
     SCOPED_TRACE(c.Reason);
-    TFFmpeg job;
+    TCustomFFmpeg job;
     job.InitContext();
     if (c.Input) {
       ASSERT_TRUE(job.OpenInputFile(SmallClip()));

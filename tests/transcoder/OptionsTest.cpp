@@ -27,7 +27,7 @@ protected:
     return "";
   }
 
-  TFFmpeg Job;
+  TCustomFFmpeg Job;
 };
 
 TEST_F(OptionsTest, RefusalsCarryTheirMessages) {

@@ -32,7 +32,7 @@ protected:
     return types;
   }
 
-  TFFmpeg Job;
+  TCustomFFmpeg Job;
 };
 
 TEST_F(OutputFileTest, StreamKindsFollowTheFormatTheInputsAndTheSettings) {
@@ -101,7 +101,7 @@ TEST_F(OutputFileTest, EncodersGetARateAndPixelFormatTheyTake) {
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(true, false), "avi")));
   Job.ParseOptions("vcodec=mpeg1video<CRLF>r=15", true);
   ASSERT_EQ(Job.CreateOutputFile(Out("slow.mpg"), false), 1) << Job.LastErrorMessage;
-  const AVCodecContext* mpeg = Job.OutputFiles[0]->Streams[0]->Encoder;
+  const AVCodecContext* mpeg = Job.OutputFiles[0]->Streams[0]->Encoder.get();
   EXPECT_EQ(mpeg->time_base.num, 1001);  // 23.976 fps, the nearest standard rate
   EXPECT_EQ(mpeg->time_base.den, 24000);
   Job.ParseOptions("vcodec=dvvideo<CRLF>s=720x480<CRLF>r=30000/1001", true);

@@ -13,7 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaFactory.h"
 #include "tests/support/MediaReader.h"
-#include "tests/support/TestPicture.h"
+#include "tests/support/MediaFactory.h"
 #include "tests/transcoder/JobError.h"
 
 namespace quib {
@@ -54,7 +54,7 @@ protected:
     return spec;
   }
 
-  TFFmpeg Job;
+  TCustomFFmpeg Job;
 };
 
 void ExpectTogetherAndComplete(const test::TMediaReadout& media, double seconds, int frames) {

@@ -21,7 +21,7 @@ class TargetsPresetsTest : public testing::Test {
 protected:
   void SetUp() override { Job.InitContext(); }
 
-  TFFmpeg Job;
+  TCustomFFmpeg Job;
 };
 
 TEST_F(TargetsPresetsTest, VcdDetectsPalFromTheInput) {
@@ -101,10 +101,8 @@ std::map<std::string, std::string> X264Settings(const std::string& bytes) {
 
 // Opens the configured encoder of a stream and encodes a few grey frames.
 std::string EncodeGreyFrames(TOutputStreamSetup& stream) {
-  AVDictionary* options = nullptr;
-  ff::av_dict_copy(&options, stream.CodecOptions, 0);
-  const int opened = ff::avcodec_open2(stream.Encoder, stream.Codec, &options);
-  ff::av_dict_free(&options);
+  TDictionaryPtr options = CopyDictionary(stream.CodecOptions.get());
+  const int opened = ff::avcodec_open2(stream.Encoder.get(), stream.Codec, InOut(options));
   if (opened < 0) return "";
   std::string bytes(reinterpret_cast<const char*>(stream.Encoder->extradata), stream.Encoder->extradata_size);
   TFramePtr frame(ff::av_frame_alloc());
@@ -117,8 +115,8 @@ std::string EncodeGreyFrames(TOutputStreamSetup& stream) {
   TPacketPtr packet(ff::av_packet_alloc());
   for (int i = 0; i <= 3; ++i) {
     frame->pts = i;
-    ff::avcodec_send_frame(stream.Encoder, i < 3 ? frame.get() : nullptr);
-    while (ff::avcodec_receive_packet(stream.Encoder, packet.get()) >= 0) {
+    ff::avcodec_send_frame(stream.Encoder.get(), i < 3 ? frame.get() : nullptr);
+    while (ff::avcodec_receive_packet(stream.Encoder.get(), packet.get()) >= 0) {
       bytes.append(reinterpret_cast<const char*>(packet->data), packet->size);
       ff::av_packet_unref(packet.get());
     }

@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "engine/runtime/FFmpegLoader.h"
-#include "tests/support/MediaFactory.h"
+#include "tools/clipmaker/ClipMaker.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool ReadPositive(const char* text, double& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  quib::test::TClipSpec spec;
+  quib::clip::TClipSpec spec;
   if (argc != 5 || !ReadPositive(argv[2], spec.Seconds) || !ReadPositive(argv[3], spec.Width) ||
       !ReadPositive(argv[4], spec.Height)) {
     std::fprintf(stderr,
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   spec.AudioCodec = "aac";
   spec.VideoBitRate = 4000000;
   try {
-    quib::test::MakeClip(argv[1], spec);
+    quib::clip::MakeClip(argv[1], spec);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

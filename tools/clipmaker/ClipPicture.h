@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace quib::test {
+namespace quib::clip {
 
 struct TRgb {
   std::uint8_t R, G, B;
@@ -23,4 +23,4 @@ TRgb TestPixel(int x, int y, int frame, int width, int height);
 // every channel.
 double TestSample(std::int64_t index, int sampleRate, double frequency);
 
-}  // namespace quib::test
+}  // namespace quib::clip

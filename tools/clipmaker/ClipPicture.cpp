@@ -1,9 +1,9 @@
-#include "tests/support/TestPicture.h"
+#include "tools/clipmaker/ClipPicture.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace quib::test {
+namespace quib::clip {
 
 int BoxLeft(int frame, int width) { return width > kBoxSize ? (frame * 4) % (width - kBoxSize) : 0; }
 int BoxTop(int height) { return height > kBoxSize ? (height - kBoxSize) / 2 : 0; }
@@ -20,4 +20,4 @@ double TestSample(std::int64_t index, int sampleRate, double frequency) {
   return 0.5 * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(index) / sampleRate);
 }
 
-}  // namespace quib::test
+}  // namespace quib::clip
