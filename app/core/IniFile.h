@@ -50,7 +50,5 @@ private:
   std::string Name;
 };
 
-// The whole text as a signed decimal integer that fits an int.
-bool ParseInteger(const std::string& text, int& value);
 
 }  // namespace quib

@@ -154,8 +154,7 @@ int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input
   GrowConverted(out, capacity);
   const int converted = ff::swr_convert(out.Resampler.get(), out.Converted.get(), capacity, input, count);
   if (converted >= 0) return converted;
-  if (Settings.ExitOnError) throw FFmpegException("av_audio_convert() failed");
-  GetLogger().Log(&Job, llError, "av_audio_convert() failed");
+  FailOrSkip("av_audio_convert() failed");
   return 0;
 }
 

@@ -260,8 +260,8 @@ private:
 
   // Option handlers
   void SetFormat(const std::string& value);
-  void SetCodecName(AVMediaType type, const std::string& value);
-  void SetCodecTag(AVMediaType type, const std::string& value);
+  void SetCodecName(TStreamKind kind, const std::string& value);
+  void SetCodecTag(TStreamKind kind, const std::string& value);
   void SetBitRate(const std::string& name, const std::string& value);
   void SetAspect(const std::string& value);
   void SetCrop(const std::string& name, const std::string& value);
@@ -283,7 +283,7 @@ private:
 
   // Opening
   // Decoders chosen by name for video, audio and subtitles; null: none named.
-  using TForcedDecoders = std::array<const AVCodec*, 3>;
+  using TForcedDecoders = std::array<const AVCodec*, kStreamKindCount>;
   // Why an input cannot open or an output cannot be made; OpenInputFile and
   // CreateOutputFile turn it into their failure result.
   class ERefusal : public FFmpegException {
@@ -303,8 +303,9 @@ private:
   void AddInput(std::unique_ptr<TInputFile> input, std::int64_t timestamp);
   void DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
                          bool& subtitle);
+  // A stream with its encoder context; it takes the pending codec tag and bitstream filters.
   TOutputStreamSetup& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
-                                      TBsfChain& chain);
+                                      TPendingStream& pending);
   const AVCodec* NamedEncoder(std::string& name, AVMediaType type);
   const AVCodec* ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type);
   void SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec);

@@ -63,8 +63,7 @@ void TTranscodeRun::FilterAndWrite(TStreamOutput& out, std::size_t level, AVPack
   if (sent < 0) {
     const std::string what = Format("%s failed for stream %d, codec %s", filter->filter->name, out.Stream->index,
                                     out.Setup->StreamCopy ? "copy" : out.Encoder->codec->name);
-    if (Settings.ExitOnError) throw FFmpegException(ErrorText(what, sent));
-    GetLogger().Log(&Job, llError, ErrorText(what, sent));
+    FailOrSkip(ErrorText(what, sent));
     if (packet) WriteFiltered(out, packet);
     return;
   }

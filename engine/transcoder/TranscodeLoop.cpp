@@ -96,10 +96,13 @@ void TTranscodeRun::MainLoop() {
 
 // A read that failed other than at the end ends the input as its end would;
 // it is said, so a shortened output is not taken for a whole one.
-void TTranscodeRun::ReportReadError(int file, int code) {
-  const std::string message = DetailedErrorText(WideUrlToName(Job.InputFiles[file]->Url), code);
+void TTranscodeRun::FailOrSkip(const std::string& message, TLogLevel level) {
   if (Settings.ExitOnError) throw FFmpegException(message);
-  GetLogger().Log(&Job, llError, message);
+  GetLogger().Log(&Job, level, message);
+}
+
+void TTranscodeRun::ReportReadError(int file, int code) {
+  FailOrSkip(DetailedErrorText(WideUrlToName(Job.InputFiles[file]->Url), code));
 }
 
 // Corrects and decodes the packet just read; false after a decode error that
@@ -110,8 +113,7 @@ bool TTranscodeRun::DeliverPacket(TInputStream& ist) {
   if (ist.IsPastRecordingTime || OutputPacket(ist, Packet.get()) >= 0) return true;
   const std::string message = Format("Error while decoding stream #%d.%d (%s)", ist.FileIndex, ist.Index,
                                      MediaTypeName(ist.Stream->codecpar->codec_type).c_str());
-  if (Settings.ExitOnError) throw FFmpegException(message);
-  if (Settings.Verbose >= 0) GetLogger().Log(&Job, llVerbose, message);
+  if (Settings.ExitOnError || Settings.Verbose >= 0) FailOrSkip(message, llVerbose);
   return false;
 }
 
@@ -166,7 +168,7 @@ void TTranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
     }
   }
   const std::int64_t when = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-  if (Settings.RecordingTime != kNoRecordingTime && when != AV_NOPTS_VALUE &&
+  if (Settings.RecordingTime != kNoTime && when != AV_NOPTS_VALUE &&
       ff::av_compare_ts(when, timeBase, Settings.RecordingTime + Settings.StartTime, kMicroseconds) >= 0)
     ist.IsPastRecordingTime = true;
 }
@@ -310,7 +312,7 @@ bool TTranscodeRun::KeepWithinOutputTime(TInputStream& ist, AVFrame* frame, std:
       ist.Pts = 0;
     }
   }
-  if (!audio || Settings.RecordingTime == kNoRecordingTime) return frame->nb_samples > 0 || !audio;
+  if (!audio || Settings.RecordingTime == kNoTime) return frame->nb_samples > 0 || !audio;
   const std::int64_t left = Settings.RecordingTime + Settings.StartTime - ist.Pts;
   const std::int64_t samples = ff::av_rescale_q(left, kMicroseconds, AVRational{1, frame->sample_rate});
   if (samples <= 0) {
@@ -400,8 +402,7 @@ void TTranscodeRun::DrainEncoder(TStreamOutput& out) {
 
 void TTranscodeRun::DoSubtitleOut(TStreamOutput& out, AVSubtitle& subtitle, std::int64_t packetPts) {
   if (packetPts == AV_NOPTS_VALUE) {
-    if (Settings.ExitOnError) throw FFmpegException("Subtitle packets must have a pts");
-    GetLogger().Log(&Job, llError, "Subtitle packets must have a pts");
+    FailOrSkip("Subtitle packets must have a pts");
     return;
   }
   static constexpr int kBufferSize = 1024 * 1024;

@@ -18,6 +18,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/LibraryHandles.h"
 #include "engine/transcoder/FFmpeg.h"
 #include "engine/transcoder/FrameFilter.h"
@@ -169,6 +170,9 @@ private:
   void MainLoop();
   int ChooseInput();
   bool DeliverPacket(TInputStream& ist);
+  // With "xerror" the run stops with message; without, it is logged and what
+  // failed is skipped.
+  void FailOrSkip(const std::string& message, TLogLevel level = llError);
   void ReportReadError(int file, int code);
   void CorrectTimestamps(TInputStream& ist, AVPacket* packet);
   void EndInputSegment(int file);

@@ -483,7 +483,7 @@ void TTranscodeRun::CopyChapters() {
         const AVChapter* chapter = in->chapters[c];
         const std::int64_t offset =
             ff::av_rescale_q(Settings.StartTime - input->TsOffset, AVRational{1, AV_TIME_BASE}, chapter->time_base);
-        const std::int64_t limit = Settings.RecordingTime == kNoRecordingTime
+        const std::int64_t limit = Settings.RecordingTime == kNoTime
                                        ? INT64_MAX
                                        : ff::av_rescale_q(Settings.RecordingTime, AVRational{1, AV_TIME_BASE},
                                                           chapter->time_base);

@@ -114,8 +114,7 @@ void TTranscodeRun::VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* fra
     const int pushed = out.Filters->Push(frame);
     frame->pts = decoded;
     if (pushed < 0) {
-      if (Settings.ExitOnError) throw FFmpegException("Error while filtering");
-      GetLogger().Log(&Job, llError, "Error while filtering");
+      FailOrSkip("Error while filtering");
       return;
     }
   }
@@ -212,8 +211,7 @@ AVFrame* TTranscodeRun::CropAndScale(TOutputStream& ost, AVFrame* picture) {
   if (ff::av_frame_ref(out.Cropped.get(), picture) < 0) throw FFmpegException("av_mallocz fail");
   if (out.VideoCrop && !CropPlanes(out.Cropped.get(), out.TopBand, out.LeftBand)) {
     ff::av_frame_unref(out.Cropped.get());
-    if (Settings.ExitOnError) throw FFmpegException("error cropping picture");
-    GetLogger().Log(&Job, llError, "error cropping picture");
+    FailOrSkip("error cropping picture");
     return nullptr;
   }
   out.Cropped->width = width;

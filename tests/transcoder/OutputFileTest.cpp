@@ -54,8 +54,8 @@ TEST_F(OutputFileTest, StreamKindsFollowTheFormatTheInputsAndTheSettings) {
     Job.ParseOptions(row.Options, true);
     ASSERT_EQ(Job.CreateOutputFile(Out(row.Output), false), 1) << Job.LastErrorMessage;
     EXPECT_EQ(StreamTypes(), row.Types) << row.Output;
-    EXPECT_FALSE(Job.Settings.VideoDisable);
-    EXPECT_FALSE(Job.Settings.AudioDisable);
+    EXPECT_FALSE(Job.Settings.Pending[skVideo].Disable);
+    EXPECT_FALSE(Job.Settings.Pending[skAudio].Disable);
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(OutputFileTest, VideoStreamTakesTheJobSettings) {
   EXPECT_STREQ(video.Codec->name, "libx264");
   EXPECT_STREQ(ff::av_dict_get(video.Stream->metadata, "language", nullptr, 0)->value, "eng");
   EXPECT_EQ(Job.Settings.FramePixFmt, -1);
-  EXPECT_TRUE(Job.Settings.VideoLanguage.empty());
+  EXPECT_TRUE(Job.Settings.Pending[skVideo].Language.empty());
 }
 
 TEST_F(OutputFileTest, PlainBitRateIsTheVideoRateOnly) {
