@@ -226,9 +226,38 @@ QWidget* TfrmMain::BuildListArea() {
   });
   Pane->SetRows(&Model, lvFIles);
   Pane->SetLog(mmoLog);
+  auto* right = new QVBoxLayout;
+  right->addWidget(Pane);
+  right->addStretch();
+  right->addLayout(BuildShareButtons());
   layout->addLayout(left, 1);
-  layout->addWidget(Pane);
+  layout->addLayout(right);
   return area;
+}
+
+// The buttons that share the product page on other sites.
+QHBoxLayout* TfrmMain::BuildShareButtons() {
+  static const struct {
+    TShareSite Site;
+    const char* Hint;
+    const char* Icon;
+  } kSites[] = {
+      {ssFacebook, "Facebook", ":/skin/share-facebook.svg"}, {ssGoogle, "Google", ":/skin/share-google.svg"},
+      {ssTwitter, "Twitter", ":/skin/share-twitter.svg"},    {ssDelicious, "Delicious", ":/skin/share-delicious.svg"},
+      {ssDigg, "Digg", ":/skin/share-digg.svg"},             {ssStumbleupon, "Stumbleupon", ":/skin/share-stumbleupon.svg"},
+      {ssReddit, "Reddit", ":/skin/share-reddit.svg"},
+  };
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (const auto& site : kSites) {
+    auto* button = new TImageButton(site.Icon, site.Hint, this);
+    button->setIconSize({20, 20});
+    connect(button, &QToolButton::clicked, this, [this, site = site.Site] {
+      QDesktopServices::openUrl(QUrl(Text(ShareAddress(site, GlobalObject.WebsiteAddress()))));
+    });
+    row->addWidget(button);
+  }
+  return row;
 }
 
 QWidget* TfrmMain::BuildBottomBar() {

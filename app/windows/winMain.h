@@ -34,6 +34,8 @@
 #include "app/windows/TaskListModel.h"
 #include "engine/component/DEVevuzUZU.h"
 
+class QHBoxLayout;
+
 namespace quib {
 
 class TfrmPreference;
@@ -85,6 +87,7 @@ private:
   QWidget* BuildTopBar();
   QWidget* BuildListArea();
   QWidget* BuildBottomBar();
+  QHBoxLayout* BuildShareButtons();
   void BuildMenus();
   QMenu* BuildEditMenu();
   QToolButton* MenuButton(const QString& caption, QMenu* menu, const char* name);
