@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The
 # layers, lowest first: engine/runtime; engine/probe and engine/transcoder
-# (neither knows the other); engine/component; app/core; the tools and the
-# windows of app/.
+# (neither knows the other); engine/player (on the prober); engine/component;
+# app/core; the tools and the windows of app/.
 set -u
 cd "$1" || exit 1
 status=0
@@ -28,6 +28,7 @@ check() {
 check engine/runtime engine/runtime/
 check engine/probe engine/runtime/ engine/probe/
 check engine/transcoder engine/runtime/ engine/transcoder/
+check engine/player engine/runtime/ engine/probe/ engine/player/
 check engine/player engine/runtime/ engine/probe/ engine/player/
 check engine/component engine/runtime/ engine/probe/ engine/transcoder/ engine/component/
 check app/core engine/ app/core/

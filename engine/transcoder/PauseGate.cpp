@@ -20,9 +20,16 @@ bool TPauseGate::IsClosed() const {
   return Closed;
 }
 
+bool TPauseGate::Holding() const {
+  std::lock_guard guard(Lock);
+  return Waiting > 0;
+}
+
 void TPauseGate::Pass() {
   std::unique_lock guard(Lock);
+  ++Waiting;
   Opened.wait(guard, [this] { return !Closed; });
+  --Waiting;
 }
 
 }  // namespace quib

@@ -12,6 +12,8 @@ public:
   void Close();
   void Open();
   bool IsClosed() const;
+  // Whether a worker waits at the closed gate.
+  bool Holding() const;
   // Returns at once while open; otherwise waits until the gate opens.
   void Pass();
 
@@ -19,6 +21,7 @@ private:
   mutable std::mutex Lock;
   std::condition_variable Opened;
   bool Closed = false;  // guarded by Lock
+  int Waiting = 0;      // guarded by Lock
 };
 
 }  // namespace quib

@@ -28,6 +28,12 @@ public:
     std::lock_guard guard(Lock);
     return Most;
   }
+  // Every running task waits at its pause gate.
+  bool AllHeld() const {
+    std::lock_guard guard(Lock);
+    return !Running.empty() &&
+           std::all_of(Running.begin(), Running.end(), [](const TCustomFFmpeg* t) { return t->PauseGate.Holding(); });
+  }
 
 protected:
   void RelayProgress(TCustomFFmpeg& sender, const TReportValues& values) override {
@@ -158,18 +164,20 @@ TEST(RunControl, StopWithWaitEndsRunningTasksAndTheWaitingOnesReportToo) {
 }
 
 TEST(RunControl, StopLetsAPausedTaskGoSoThatItCanEnd) {
-  DEVevuzUZU component;
+  TObservedComponent component;
   component.SetProgressInterval(100);
   test::TEventRecorder events(component);
   AddTasks(component, 1, 10, true, "paused");
   component.StartTask(1);
   ASSERT_TRUE(events.WaitForProgress());
   component.Pause();
-  // A paused task sends nothing new once a report in flight arrived.
-  WaitPumping([] { return false; }, std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitPumping([&] { return component.AllHeld(); }, std::chrono::seconds(60)));
+  // The held worker sends nothing new once the reports already queued arrived.
+  ProcessMainThreadCalls();
   const int reports = events.ProgressCount();
-  WaitPumping([] { return false; }, std::chrono::milliseconds(500));
+  ProcessMainThreadCalls();
   EXPECT_EQ(events.ProgressCount(), reports);
+  EXPECT_TRUE(component.AllHeld());
 
   component.Stop(true);
   ASSERT_TRUE(events.WaitForFinalEvent());
@@ -179,13 +187,13 @@ TEST(RunControl, StopLetsAPausedTaskGoSoThatItCanEnd) {
 }
 
 TEST(RunControl, PauseAndResumeLetATaskFinish) {
-  DEVevuzUZU component;
+  TObservedComponent component;
   test::TEventRecorder events(component);
-  AddTasks(component, 1, 1, true, "resumed");
+  AddTasks(component, 1, 2, true, "resumed");
   component.StartTask(1);
   ASSERT_TRUE(events.WaitForProgress());
   component.Pause();
-  WaitPumping([] { return false; }, std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitPumping([&] { return component.AllHeld(); }, std::chrono::seconds(60)));
   component.Resume();
   ASSERT_TRUE(events.WaitForFinalEvent());
   ASSERT_EQ(events.Terminations().size(), 1u);

@@ -74,21 +74,32 @@ TEST_F(PreviewTest, WithoutSdlThePreviewWindowIsSwitchedOffAndTheRunGoesOn) {
 
 // The worker holds the preview lock while the main thread serves its preview
 // bitmap; a flag change on the main thread then must not block the main
-// thread for good.
+// thread for good: waiting for the lock, it runs the worker's main-thread call.
 TEST_F(PreviewTest, AFlagChangeOnTheMainThreadServesTheWorkerHoldingTheLock) {
   Configure(Clip(1, 640, 480), "vcodec=mpeg4", Out("flag-change.avi"));
-  std::atomic<bool> waitingForMain{false};
+  std::atomic<bool> waitingForMain{false}, mainChanging{false}, served{false};
+  const auto waitFor = [](const std::atomic<bool>& flag) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!flag && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   int events = 0;
   Job.OnPreviewBitmap = [&](TCustomFFmpeg&, TBitmap24&, std::int64_t, int) {
+    if (served) return;
     waitingForMain = true;
-    // Time for the main thread to go for the lock before the call arrives.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    CallInMainThread([&] { ++events; });
+    // The main thread is in the flag change now, so only its wait for the lock can serve the call.
+    waitFor(mainChanging);
+    CallInMainThread([&] {
+      ++events;
+      served = true;
+    });
+    waitFor(served);
   };
   Job.SetPreviewFlags(pfPreviewBitmap);
   bool changed = false;
   ASSERT_EQ(RunOnWorker([&] {
               if (changed || !waitingForMain) return;
+              mainChanging = true;
               Job.SetPreviewFlags(0);
               changed = true;
             }),

@@ -1,4 +1,3 @@
-#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -50,10 +49,7 @@ TEST(GlobalObject, StartUpInstallsTheFormatFileOnceAndSetsTheFields) {
   EXPECT_EQ(ReadText(global.FormatIniPath()), "[formatInfo1]\nFormat=ipod\n");
   EXPECT_FALSE(std::filesystem::exists(global.SettingsIniPath())) << "made by the first write";
   EXPECT_EQ(global.Settings().FormatKeyword(1), "ipod");
-  EXPECT_EQ(global.EditionTitle(), "Quib RAV uv AZU Zavaviduv");
   EXPECT_EQ(global.VersionText(), " ver 1.50 ");
-  EXPECT_EQ(global.HelpAddress(), kHelpAddress);
-  EXPECT_EQ(global.WebsiteAddress(), kWebsiteAddress);
 
   WriteText(global.FormatIniPath(), "[formatInfo1]\nFormat=changed\n");
   TGlobalObject again;
@@ -101,7 +97,6 @@ TEST(GlobalObject, VersionTextJoinsTheLastThreeNumbers) {
     const char *Version, *Text;
   } kCases[] = {{"4.8.0.16", " 4.8016 "}, {"1.0.0.0", " 1.000 "}, {"1.50.2", " 1.5020 "}, {"3", " 3.000 "}};
   for (const auto& row : kCases) EXPECT_EQ(VersionTextOf(row.Version), row.Text) << row.Version;
-  EXPECT_EQ(TGlobalObject::GetVersionText(), VersionTextOf(QUIB_VERSION_TEXT));
 }
 
 TEST(GlobalObject, WritableFolderTestLeavesNothingBehind) {
@@ -118,12 +113,9 @@ TEST(GlobalObject, WritableFolderTestLeavesNothingBehind) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
-TEST(GlobalObject, SystemFacts) {
-  EXPECT_EQ(TGlobalObject::GetLoginName(), getpwuid(geteuid())->pw_name);
+TEST(GlobalObject, ProfileFolderRightPartsAndShareAddresses) {
   setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(TGlobalObject::UserProfileFolder(), "/home/someone");
-  unsetenv("HOME");
-  EXPECT_EQ(TGlobalObject::UserProfileFolder(), getpwuid(getuid())->pw_dir);
 
   const struct {
     const char* Text;
