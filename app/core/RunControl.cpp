@@ -1,5 +1,7 @@
 #include "app/core/RunControl.h"
 
+#include <algorithm>
+
 #include "app/core/ConversionOptions.h"
 #include "app/core/DestinationName.h"
 #include "app/core/FolderChecks.h"
@@ -47,6 +49,7 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
   Rows.clear();
   Items.clear();
   Destinations.clear();
+  ShownPercents.clear();
   if (std::none_of(rows.begin(), rows.end(), [](const TTaskRow& row) { return row.Ticked; })) return false;
   Component.ClearTasks();
   Component.SetPreview(true);
@@ -55,6 +58,7 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
     if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, formatCode, Folder)) {
       Rows.push_back(static_cast<int>(row));
       Items.push_back(*rows[row].Item);
+      ShownPercents.push_back(-1);
     }
   return !Rows.empty();
 }
@@ -102,7 +106,10 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
 void TRunControl::Progress(const TProgressInfo& info) {
   if (!HasTask(info.TaskIndex)) return;
   const int row = Rows[info.TaskIndex];
-  const int percent = ProgressPercent(info.CurrentDuration, info.TotalDuration);
+  // A stream that starts late reports a smaller end time for a moment: the row never moves back.
+  int& shown = ShownPercents[info.TaskIndex];
+  const int percent = std::max(shown, ProgressPercent(info.CurrentDuration, info.TotalDuration));
+  shown = percent;
   View.ShowRowProgress(row, ProgressCellText(percent));
   View.ShowProgress(row, percent, SecondsLabel(info.CurrentDuration), SecondsLabel(info.TotalDuration),
                     SizeLabel(info.CurrentSize), TaskCounterLabel(info.TaskIndex, Component.TaskCount()),

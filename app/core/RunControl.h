@@ -83,6 +83,8 @@ private:
   std::vector<int> Rows;                     // by task: its row
   std::vector<TlvFilesRecord> Items;         // by task: its row's item as the run was prepared
   std::vector<std::string> Destinations;     // by task
+  // By task: the highest percentage shown. Written by the progress event on the main thread.
+  std::vector<int> ShownPercents;
   std::string Folder;                        // where the run writes
   TFrameRenderer Renderer;                   // the worker's, one task at a time
 };
