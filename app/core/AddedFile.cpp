@@ -7,14 +7,17 @@
 
 namespace quib {
 
-std::optional<TlvFilesRecord> AddedFileRecord(const TSettingsStore& settings, TUserPrompts& prompts,
-                                              const TProbedFile& probed) {
+TAddTarget AddTargetOf(const TSettingsStore& settings, TUserPrompts& prompts) {
+  const int code = settings.FormatCode();
+  return {PrepareOutputFolder(settings, ofConverted, prompts), "_ipod." + settings.FileExt(code),
+          settings.ZoomMode(code)};
+}
+
+std::optional<TlvFilesRecord> AddedFileRecord(const TAddTarget& target, const TProbedFile& probed) {
   std::error_code error;
   if (!probed.Opened || std::filesystem::is_directory(probed.File, error)) return std::nullopt;
-  const int code = settings.FormatCode();
-  const std::string folder = PrepareOutputFolder(settings, ofConverted, prompts);
-  const std::string destination = MakeDestinationName(folder, probed.File, "_ipod." + settings.FileExt(code));
-  return NewFilesRecord(probed.File, destination, probed.DurationUs, settings.ZoomMode(code));
+  return NewFilesRecord(probed.File, MakeDestinationName(target.Folder, probed.File, target.Suffix),
+                        probed.DurationUs, target.Zoom);
 }
 
 }  // namespace quib

@@ -21,7 +21,6 @@ void TBackgroundProbe::Queue(const std::vector<std::string>& files) {
   {
     std::lock_guard guard(Lock);
     Files.insert(Files.end(), files.begin(), files.end());
-    PendingCount += static_cast<int>(files.size());
   }
   Wake.notify_all();
 }
@@ -36,9 +35,7 @@ void TBackgroundProbe::Run() {
       file = std::move(Files.front());
       Files.pop_front();
     }
-    const TProbedFile probed = Probe(file);
-    --PendingCount;
-    Delivery(probed);
+    Delivery(Probe(file));
   }
 }
 

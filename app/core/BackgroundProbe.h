@@ -2,11 +2,10 @@
 // Probes files one after another on a worker thread of its own, in the order
 // they were queued, so that adding many files never blocks the windows.
 //
-// Threads. Queue, Pending and the destructor belong to the owner's thread.
+// Threads. Queue and the destructor belong to the owner's thread.
 // The delivery callback runs on the worker, once per file, in queue order;
 // the destructor stops the worker and waits for it, so no delivery follows.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,15 +33,12 @@ public:
   TBackgroundProbe& operator=(const TBackgroundProbe&) = delete;
 
   void Queue(const std::vector<std::string>& files);
-  // Files queued and not yet delivered.
-  int Pending() const { return PendingCount.load(); }
 
 private:
   void Run();
   static TProbedFile Probe(const std::string& file);
 
   const TDelivery Delivery;
-  std::atomic<int> PendingCount{0};
   std::mutex Lock;
   std::condition_variable Wake;
   // -- The following fields are guarded by Lock.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
@@ -54,7 +55,7 @@ std::optional<std::string> StoredVolume(const std::string& entry) {
                                              {125, 320}, {150, 384}, {175, 448}, {200, 512},
                                              {250, 640}, {300, 768}, {350, 896}, {400, 1024}};
   int percent = 0;
-  if (entry.empty() || !ParseInteger(entry.substr(0, entry.size() - 1), percent)) return std::nullopt;
+  if (entry.empty() || !ParseNumber(entry.substr(0, entry.size() - 1), percent)) return std::nullopt;
   const auto it = kScales.find(percent);
   if (it == kScales.end()) return std::nullopt;
   return std::to_string(it->second);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/core/ZoomModes.h"
+#include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
@@ -14,27 +15,9 @@ namespace {
 
 constexpr char kAsSource[] = "as source";
 
-// The whole text as a signed decimal integer.
-bool IsNumber(const std::string& text, long long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtoll(text.c_str(), &end, 10);
-  return *end == '\0' && errno == 0 && !std::isspace(static_cast<unsigned char>(text[0]));
-}
-
-// The whole text as a finite floating-point number ("inf", "nan" and values
-// beyond the range of double are none).
-bool IsDecimal(const std::string& text, double& value) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return *end == '\0' && std::isfinite(value);
-}
-
 long long Number(const std::string& text) {
   long long value = 0;
-  if (!IsNumber(text, value)) throw EConvertError("'" + text + "' is not a valid integer value");
+  if (!ParseNumber(text, value)) throw EConvertError("'" + text + "' is not a valid integer value");
   return value;
 }
 
@@ -48,7 +31,7 @@ bool IsOneOf(const std::string& value, std::initializer_list<const char*> names)
   return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
 }
 
-// Step 1: disc formats run through a target.
+// Disc formats run through a target.
 void ApplyDiscTarget(const std::string& keyword, const std::string& videoSize, TOutputOptions& output) {
   struct TDisc {
     const char* Keyword;
@@ -74,7 +57,7 @@ std::optional<int> Resolved(const std::string& listText, double sourceValue, std
   if (InChoiceRange(listText, sourceValue)) return Integer(static_cast<double>(sourceExact));
   if (Lower(formatDefault) == kAsSource) return std::nullopt;
   double value = 0;
-  if (!IsDecimal(formatDefault, value)) throw EConvertError("'" + formatDefault + "' is not a valid integer value");
+  if (!ParseNumber(formatDefault, value)) throw EConvertError("'" + formatDefault + "' is not a valid integer value");
   const int scaled = Integer(value * defaultScale);
   if (scaled <= 0) return std::nullopt;
   return scaled;
@@ -83,7 +66,7 @@ std::optional<int> Resolved(const std::string& listText, double sourceValue, std
 void SetSampleRate(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
   const std::string rate = settings.SampleRate(code);
   long long value = 0;
-  if (rate != kAsSource && IsNumber(rate, value)) {
+  if (rate != kAsSource && ParseNumber(rate, value)) {
     if (value > 0) output.AudioSampleRate = Integer(value);
     return;
   }
@@ -95,7 +78,7 @@ void SetSampleRate(int code, const TSourceFacts& source, const TSettingsStore& s
 void SetAudioBitRate(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
   const std::string rate = settings.AudioBitRate(code);
   double value = 0;
-  if (rate != kAsSource && IsDecimal(rate, value)) {
+  if (rate != kAsSource && ParseNumber(rate, value)) {
     if (value > 0) output.AudioBitrate = Integer(value * 1000);
     return;
   }
@@ -109,7 +92,7 @@ void SetVolume(int code, const TSettingsStore& settings, TOutputOptions& output)
   if (volume != "256") output.AudioVolume = Integer(Number(volume));
 }
 
-// Step 3: formats without video.
+// Formats without video.
 void BuildAudioOnly(int code, const std::string& keyword, const TSourceFacts& source, const TSettingsStore& settings,
                     TOutputOptions& output, TInputOptions& input) {
   output.AudioCodec = settings.AudioEncoder(code, true);
@@ -117,7 +100,7 @@ void BuildAudioOnly(int code, const std::string& keyword, const TSourceFacts& so
     output.ForceFormat = keyword;
   const std::string channels = settings.Channel(code);
   long long count = 0;
-  if (channels != kAsSource && IsNumber(channels, count) && count > 0) output.AudioChannels = Integer(count);
+  if (channels != kAsSource && ParseNumber(channels, count) && count > 0) output.AudioChannels = Integer(count);
   SetSampleRate(code, source, settings, output);
   SetAudioBitRate(code, source, settings, output);
   SetVolume(code, settings, output);
@@ -126,7 +109,7 @@ void BuildAudioOnly(int code, const std::string& keyword, const TSourceFacts& so
   output.DisableSubtitle = true;
 }
 
-// Step 4: the video encoder, its preset, bit rate, frame rate and container.
+// The video encoder, its preset, bit rate, frame rate and container.
 void SetVideoEncoding(int code, const std::string& keyword, const TSourceFacts& source,
                       const TSettingsStore& settings, TOutputOptions& output) {
   const std::string encoder = settings.VideoEncoder(code);
@@ -148,7 +131,7 @@ void SetVideoEncoding(int code, const std::string& keyword, const TSourceFacts& 
   }
   const std::string bitRate = settings.VideoBitRate(code);
   long long value = 0;
-  if (bitRate != kAsSource && IsNumber(bitRate, value)) {
+  if (bitRate != kAsSource && ParseNumber(bitRate, value)) {
     if (value > 0) output.VideoBitrate = Integer(static_cast<double>(value) * 1000);
   } else if (const auto resolved = Resolved(settings.ChoiceListText(code, clVideoBitRate), source.VideoBitRate / 1000.0,
                                             source.VideoBitRate, settings.DefaultVideoBitRate(code), 1000)) {
@@ -156,7 +139,7 @@ void SetVideoEncoding(int code, const std::string& keyword, const TSourceFacts& 
   }
   const std::string frameRate = settings.FrameRate(code);
   double rate = 0;
-  if (frameRate != kAsSource && IsDecimal(frameRate, rate) && rate > 0) output.FrameRate = frameRate;
+  if (frameRate != kAsSource && ParseNumber(frameRate, rate) && rate > 0) output.FrameRate = frameRate;
   if (IsOneOf(keyword, {"ipod", "3gp", "3g2", "avi", "psp", "mov", "vcd", "flv", "mpegts", "vob", "asf", "dv"}))
     output.ForceFormat = settings.FormatKeyword(code);
 }
@@ -169,7 +152,7 @@ void SnapH263(const std::string& videoSize, int& width, int& height) {
   if (width > 704) width = 704, height = 576;
 }
 
-// Step 5: the frame size and the zoom mode.
+// The frame size and the zoom mode.
 void SetFrameSize(int code, const TlvFilesRecord& item, const TSourceFacts& source, const TSettingsStore& settings,
                   TUserPrompts& prompts, TOutputOptions& output) {
   std::string size = settings.VideoSize(code);
@@ -178,8 +161,8 @@ void SetFrameSize(int code, const TlvFilesRecord& item, const TSourceFacts& sour
   const bool shaped = size != kAsSource && x != std::string::npos && x >= 1 && x + 1 < size.size();
   if (shaped) {
     long long value = 0;
-    width = IsNumber(size.substr(0, x), value) ? Integer(value) : source.Width;
-    height = IsNumber(size.substr(x + 1), value) ? Integer(value) : source.Height;
+    width = ParseNumber(size.substr(0, x), value) ? Integer(value) : source.Width;
+    height = ParseNumber(size.substr(x + 1), value) ? Integer(value) : source.Height;
     if (Lower(output.VideoCodec) == "h263") SnapH263(size, width, height);
   } else if (size != kAsSource) {
     if (prompts.AskYesNo("Warning", "Error output Video Size.Use the default size 320x240?")) {
@@ -197,7 +180,7 @@ void SetFrameSize(int code, const TlvFilesRecord& item, const TSourceFacts& sour
   if (!chain.empty()) output.VideoFilters = output.VideoFilters.empty() ? chain : output.VideoFilters + "," + chain;
 }
 
-// Step 6: the audio of a video format.
+// The audio of a video format.
 void SetAudioOfVideo(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
   std::string encoder = settings.AudioEncoder(code, false);
   if (encoder == "libamr_nb") encoder = "libopencore_amrnb";
@@ -205,7 +188,7 @@ void SetAudioOfVideo(int code, const TSourceFacts& source, const TSettingsStore&
   if (Trim(encoder).empty()) output.DisableAudio = true;
   const std::string channels = settings.Channel(code);
   long long count = 0;
-  if (channels != kAsSource && IsNumber(channels, count)) output.AudioChannels = Integer(count);
+  if (channels != kAsSource && ParseNumber(channels, count)) output.AudioChannels = Integer(count);
   SetVolume(code, settings, output);
   SetSampleRate(code, source, settings, output);
   SetAudioBitRate(code, source, settings, output);

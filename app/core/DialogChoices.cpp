@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/core/ChoiceValues.h"
+#include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
@@ -12,7 +13,7 @@ const char* const kZoomValues[] = {"full", "lbox", "pan"};
 
 int NumberOf(const std::string& text) {
   int value = 0;
-  if (!ParseInteger(Trim(text), value)) throw std::invalid_argument("'" + text + "' is not a valid integer value");
+  if (!ParseNumber(Trim(text), value)) throw std::invalid_argument("'" + text + "' is not a valid integer value");
   return value;
 }
 

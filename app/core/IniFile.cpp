@@ -7,12 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cctype>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
 
+#include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
@@ -195,14 +195,6 @@ int ReplaceFile(const std::string& fileName, const std::string& text) {
 
 }  // namespace
 
-bool ParseInteger(const std::string& text, int& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
-  const auto [end, error] = std::from_chars(first, last, value);
-  return first != last && error == std::errc() && end == last;
-}
-
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& fallback) const {
   const std::string text = ReadText(Name);
@@ -213,7 +205,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int fallback) const {
   int value = 0;
-  return ParseInteger(ReadString(section, key, ""), value) ? value : fallback;
+  return ParseNumber(ReadString(section, key, ""), value) ? value : fallback;
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool fallback) const {

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -50,6 +51,7 @@ TfrmSettings::TfrmSettings(TUserPrompts& prompts, QWidget* parent)
   AudioGroup = new QGroupBox("Audio Options", this);
   auto* video = new QFormLayout(VideoGroup);
   auto* audio = new QFormLayout(AudioGroup);
+  for (QFormLayout* form : {video, audio}) form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   AddList(video, clVideoSize, "Frame Size:", "cmbVideoSize", true);
   AddList(video, clVideoEncoder, "Encoder:", "cmbVideoEncoder", false);
   AddList(video, clVideoBitRate, "BitRate (Kbps):", "cmbVideoBitRate", true);
@@ -78,12 +80,16 @@ TfrmSettings::TfrmSettings(TUserPrompts& prompts, QWidget* parent)
   auto* groups = new QHBoxLayout;
   groups->addWidget(VideoGroup);
   groups->addWidget(AudioGroup);
+  auto* format = new QHBoxLayout;
+  format->addWidget(new QLabel("Output format:", this));
+  format->addWidget(Formats, 1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Formats);
+  layout->addLayout(format);
   layout->addLayout(groups);
   layout->addStretch();
   layout->addWidget(buttons);
-  resize(475, 370);
+  // The designed size, or more when the captions and entries need it.
+  resize(sizeHint().expandedTo(QSize(475, 370)));
 }
 
 QComboBox* TfrmSettings::AddList(QFormLayout* form, TChoiceList list, const QString& caption, const char* name,
@@ -93,7 +99,7 @@ QComboBox* TfrmSettings::AddList(QFormLayout* form, TChoiceList list, const QStr
   box->setEditable(editable);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  box->setMinimumContentsLength(10);
+  box->setMinimumContentsLength(16);
   if (editable) {
     box->lineEdit()->installEventFilter(this);
     box->lineEdit()->setProperty("choiceList", static_cast<int>(list));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,7 +13,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/core/AddedFile.h"
 #include "app/core/FolderChecks.h"
 #include "app/core/FolderChoice.h"
 #include "app/core/MediaFiles.h"
@@ -35,6 +35,8 @@ namespace {
 const int kColumnWidths[kTaskColumnCount] = {140, 65, 90, 120, 60};
 // More pending files than this show the adding's progress.
 constexpr int kQuietAddCount = 5;
+// The longest the window spends on new rows before it handles other events.
+constexpr int kAddSliceMs = 8;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -97,7 +99,7 @@ void TfrmMain::BuildWindow() {
   layout->addWidget(BuildTopBar());
   layout->addWidget(BuildListArea(), 1);
   layout->addWidget(BuildBottomBar());
-  resize(960, 620);
+  resize(1080, 640);
 }
 
 void TfrmMain::BuildMenus() {
@@ -205,11 +207,7 @@ QWidget* TfrmMain::BuildListArea() {
     for (const QString& path : paths) files.push_back(path.toStdString());
     AddPaths(files);
   });
-  connect(&Model, &QAbstractItemModel::modelReset, this, [this] {
-    for (int column = 0; column < Model.columnCount(); ++column)
-      lvFIles->setColumnWidth(column, kColumnWidths[column]);
-    lvFIles->header()->setStretchLastSection(true);
-  });
+  connect(&Model, &QAbstractItemModel::modelReset, this, &TfrmMain::SizeColumns);
   connect(lvFIles, &QAbstractItemView::doubleClicked, this, [this] {
     if (SelectedRow() >= 0) Pane->Play();
   });
@@ -228,9 +226,38 @@ QWidget* TfrmMain::BuildListArea() {
   });
   Pane->SetRows(&Model, lvFIles);
   Pane->SetLog(mmoLog);
+  auto* right = new QVBoxLayout;
+  right->addWidget(Pane);
+  right->addStretch();
+  right->addLayout(BuildShareButtons());
   layout->addLayout(left, 1);
-  layout->addWidget(Pane);
+  layout->addLayout(right);
   return area;
+}
+
+// The buttons that share the product page on other sites.
+QHBoxLayout* TfrmMain::BuildShareButtons() {
+  static const struct {
+    TShareSite Site;
+    const char* Hint;
+    const char* Icon;
+  } kSites[] = {
+      {ssFacebook, "Facebook", ":/skin/share-facebook.svg"}, {ssGoogle, "Google", ":/skin/share-google.svg"},
+      {ssTwitter, "Twitter", ":/skin/share-twitter.svg"},    {ssDelicious, "Delicious", ":/skin/share-delicious.svg"},
+      {ssDigg, "Digg", ":/skin/share-digg.svg"},             {ssStumbleupon, "Stumbleupon", ":/skin/share-stumbleupon.svg"},
+      {ssReddit, "Reddit", ":/skin/share-reddit.svg"},
+  };
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (const auto& site : kSites) {
+    auto* button = new TImageButton(site.Icon, site.Hint, this);
+    button->setIconSize({20, 20});
+    connect(button, &QToolButton::clicked, this, [this, site = site.Site] {
+      QDesktopServices::openUrl(QUrl(Text(ShareAddress(site, GlobalObject.WebsiteAddress()))));
+    });
+    row->addWidget(button);
+  }
+  return row;
 }
 
 QWidget* TfrmMain::BuildBottomBar() {
@@ -280,6 +307,18 @@ QWidget* TfrmMain::BuildBottomBar() {
   grid->setColumnStretch(1, 1);
   SetRunning(false);
   return bar;
+}
+
+// The designed widths, wide enough for each caption; the source takes the room left.
+void TfrmMain::SizeColumns() {
+  QHeaderView* header = lvFIles->header();
+  for (int column = 0; column < Model.columnCount(); ++column) {
+    const QString caption = Model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int needed = header->fontMetrics().horizontalAdvance(caption) + 16;
+    lvFIles->setColumnWidth(column, std::max(kColumnWidths[column], needed));
+  }
+  if (Model.columnCount() > 0) header->setSectionResizeMode(tcSource, QHeaderView::Stretch);
+  header->setStretchLastSection(false);
 }
 
 // -- First show and closing
@@ -364,22 +403,54 @@ void TfrmMain::AddPaths(const std::vector<std::string>& paths) {
         std::find(fresh.begin(), fresh.end(), file) == fresh.end())
       fresh.push_back(file);
   if (fresh.empty()) return;
-  if (!Probe)
-    Probe = std::make_unique<TBackgroundProbe>([this](const TProbedFile& file) {
-      QMetaObject::invokeMethod(this, [this, file] { FileProbed(file); }, Qt::QueuedConnection);
-    });
-  if (Queued.empty()) AddTotal = 0;
+  if (!Probe) Probe = std::make_unique<TBackgroundProbe>([this](const TProbedFile& file) { Delivered(file); });
+  if (Queued.empty()) {
+    AddTotal = 0;
+    AddTarget = AddTargetOf(Settings(), Services.Prompts);
+  }
   AddTotal += static_cast<int>(fresh.size());
   Queued.insert(Queued.end(), fresh.begin(), fresh.end());
   Probe->Queue(fresh);
   UpdateAddProgress();
 }
 
+// On the prober's worker: the first file of a batch wakes the main thread.
+void TfrmMain::Delivered(const TProbedFile& file) {
+  bool first;
+  {
+    std::lock_guard guard(ProbedLock);
+    Probed.push_back(file);
+    first = Probed.size() == 1;
+  }
+  if (first) QMetaObject::invokeMethod(this, &TfrmMain::TakeProbedFiles, Qt::QueuedConnection);
+}
+
+// Rows for the probed files, a few milliseconds' worth at a time, so the
+// window stays responsive while many files arrive.
+void TfrmMain::TakeProbedFiles() {
+  QElapsedTimer spent;
+  spent.start();
+  for (;;) {
+    TProbedFile file;
+    {
+      std::lock_guard guard(ProbedLock);
+      if (Probed.empty()) return;
+      if (spent.elapsed() >= kAddSliceMs) {
+        QMetaObject::invokeMethod(this, &TfrmMain::TakeProbedFiles, Qt::QueuedConnection);
+        return;
+      }
+      file = std::move(Probed.front());
+      Probed.pop_front();
+    }
+    FileProbed(file);
+  }
+}
+
 void TfrmMain::FileProbed(const TProbedFile& file) {
   Queued.erase(std::find(Queued.begin(), Queued.end(), file.File));
   UpdateAddProgress();
   if (!Model.Contains(file.File))
-    if (std::optional<TlvFilesRecord> item = AddedFileRecord(Settings(), Services.Prompts, file)) {
+    if (std::optional<TlvFilesRecord> item = AddedFileRecord(AddTarget, file)) {
       Model.Append(std::move(*item));
       if (Model.rowCount() == 1 || SelectedRow() < 0) SelectRow(0);
       UpdateCommands();

@@ -12,11 +12,14 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/core/AddedFile.h"
 #include "app/core/BackgroundProbe.h"
 #include "app/core/DesktopActions.h"
 #include "app/core/GlobalUnit.h"
@@ -30,6 +33,8 @@
 #include "app/windows/MainRunView.h"
 #include "app/windows/TaskListModel.h"
 #include "engine/component/DEVevuzUZU.h"
+
+class QHBoxLayout;
 
 namespace quib {
 
@@ -46,7 +51,7 @@ public:
   // Adds files and the media files inside folders, as the Add command does.
   void AddPaths(const std::vector<std::string>& paths);
   // Files still being probed.
-  bool AddPending() const { return Probe && Probe->Pending() > 0; }
+  bool AddPending() const { return !Queued.empty(); }
   // From Start until the run's last event.
   bool Running() const { return FRunning; }
 
@@ -82,14 +87,18 @@ private:
   QWidget* BuildTopBar();
   QWidget* BuildListArea();
   QWidget* BuildBottomBar();
+  QHBoxLayout* BuildShareButtons();
   void BuildMenus();
   QMenu* BuildEditMenu();
   QToolButton* MenuButton(const QString& caption, QMenu* menu, const char* name);
   QPushButton* CommandButton(const QString& caption, const QString& icon, const char* name);
+  void SizeColumns();
   void FirstShow();
   void UpdateCommands();
   void UpdateEditMenu();
   bool LoadConverterLibraries();
+  void Delivered(const TProbedFile& file);
+  void TakeProbedFiles();
   void FileProbed(const TProbedFile& file);
   void UpdateAddProgress();
   void ShowRunEnd(int converted, int notFinished);
@@ -107,9 +116,12 @@ private:
   TMainRunView RunView;
   std::unique_ptr<TRunControl> RunControl;
   std::unique_ptr<TBackgroundProbe> Probe;
+  std::mutex ProbedLock;
+  std::deque<TProbedFile> Probed;   // guarded by ProbedLock: filled by the prober's worker, taken here
   std::vector<std::string> Queued;  // files queued for probing, not yet delivered
   std::vector<std::string> MediaExtensions;
   int AddTotal = 0;                 // files of the current adding, for its progress
+  TAddTarget AddTarget;             // where the current adding's files go
   bool PlayAfterAdd = false;
   bool Shown = false;
   bool FRunning = false;

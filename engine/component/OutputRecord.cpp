@@ -47,16 +47,16 @@ void ApplyOutputRecord(TFFmpeg& task, const TOutputOptions& o) {
   library("muxrate", o.MuxRate);
   if (o.MuxDelay > 0) s.MuxMaxDelay = o.MuxDelay;
   if (o.MuxPreload > 0) s.MuxPreload = o.MuxPreload;
-  if (o.DisableAudio) s.AudioDisable = true;
+  if (o.DisableAudio) s.Pending[skAudio].Disable = true;
   if (o.AudioVolume >= 0) s.AudioVolume = o.AudioVolume;
   positive("ac", o.AudioChannels);
   positive("ar", o.AudioSampleRate);
   library("ab", o.AudioBitrate);
   library("abt", o.AudioBitrateTolerance);
-  s.AudioLanguage = o.AudioLanguage;
+  s.Pending[skAudio].Language = o.AudioLanguage;
   s.AudioSyncMethod = o.AudioSync;
   option("atag", o.AudioTag);
-  if (o.DisableVideo) s.VideoDisable = true;
+  if (o.DisableVideo) s.Pending[skVideo].Disable = true;
   option("r", o.FrameRate);
   option("aspect", o.AspectRatio);
   positive("croptop", o.CropTop);
@@ -71,13 +71,13 @@ void ApplyOutputRecord(TFFmpeg& task, const TOutputOptions& o) {
   library("bufsize", o.BufSize);
   s.VideoSyncMethod = o.VideoSync;
   option("vtag", o.VideoTag);
-  s.VideoLanguage = o.VideoLanguage;
-  if (o.DisableSubtitle) s.SubtitleDisable = true;
-  s.SubtitleLanguage = o.SubtitleLanguage;
+  s.Pending[skVideo].Language = o.VideoLanguage;
+  if (o.DisableSubtitle) s.Pending[skSubtitle].Disable = true;
+  s.Pending[skSubtitle].Language = o.SubtitleLanguage;
   s.InputSync = o.InputSync;
   if (o.CopyTs) s.CopyTs = true;
-  if (o.StartTime != kNoTimeValue) s.StartTime = o.StartTime;
-  if (o.RecordingTime != kNoTimeValue) {
+  if (o.StartTime != kNoTime) s.StartTime = o.StartTime;
+  if (o.RecordingTime != kNoTime) {
     s.RecordingTime = o.RecordingTime;
     task.TotalDuration = o.RecordingTime;
   }

@@ -2,7 +2,7 @@
 // them, their probers, the libraries, and the properties every task takes.
 
 #include "engine/component/DEVevuzUZU.h"
-#include "engine/component/DoTerminateThread.h"
+#include "engine/component/TerminateRelayThread.h"
 #include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/TextFormat.h"
 
@@ -77,7 +77,7 @@ bool TCustomDEVevuzUZU::OpenTaskInput(TFFmpeg& task, const std::string& fileName
     if (options->FileName.empty()) options->FileName = fileName;
     task.ParseOptions(options->ExtraOptions, true);
     if (!options->ForceFormat.empty()) task.ParseOption("f", options->ForceFormat);
-    if (options->StartTime != kNoTimeValue) task.Settings.StartTime = options->StartTime;
+    if (options->StartTime != kNoTime) task.Settings.StartTime = options->StartTime;
     if (options->ProgramId >= 0) task.Settings.ProgramId = options->ProgramId;
   }
   if (!task.OpenInputFile(fileName)) {

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string>
 
-namespace quib {
+#include "engine/runtime/NoTime.h"
 
-inline constexpr std::int64_t kNoTimeValue = INT64_MIN;
+namespace quib {
 
 struct TInputOptions {
   std::string FileName;                      // empty: the task's file name
   std::string ForceFormat;                   // option "f"
-  std::int64_t StartTime = kNoTimeValue;     // µs
+  std::int64_t StartTime = kNoTime;     // µs
   int ProgramId = -1;
   std::string ExtraOptions;                  // option-list text
 };
@@ -72,8 +72,8 @@ struct TOutputOptions {
   std::string SubtitleLanguage;
   bool InputSync = false;
   bool CopyTs = false;
-  std::int64_t StartTime = kNoTimeValue;     // µs
-  std::int64_t RecordingTime = kNoTimeValue; // µs
+  std::int64_t StartTime = kNoTime;     // µs
+  std::int64_t RecordingTime = kNoTime; // µs
   TStreamInfo StreamInfo;
   int TargetType = 0;                        // 0 none, 1 vcd, 2 svcd, 3 dvd
   int TargetNorm = 0;                        // 0 auto, 1 pal, 2 ntsc

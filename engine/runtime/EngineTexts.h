@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/runtime/NoTime.h"
+
 struct AVCodecContext;
 
 namespace quib {
-
-// The lowest Int64: "no time".
-inline constexpr std::int64_t kNoTime = INT64_MIN;
 
 // name + ": " + the meaning of a library error code.
 std::string ErrorText(const std::string& name, int code);

@@ -9,6 +9,7 @@
 #include "engine/runtime/EngineError.h"
 #include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/MainThread.h"
+#include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
@@ -78,12 +79,9 @@ std::optional<TLogLevel> LogLevelByName(const std::string& name) {
                                        "warning", "info", "verbose", "debug"};
   for (int i = 0; i <= llDebug; ++i)
     if (strcasecmp(name.c_str(), kNames[i]) == 0) return static_cast<TLogLevel>(i);
-  char* end = nullptr;
-  errno = 0;
-  const long number = std::strtol(name.c_str(), &end, 10);
-  if (name.empty() || *end != '\0' || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
-    return std::nullopt;
-  return LogLevelOfLibrary(static_cast<int>(number));
+  int number = 0;
+  if (!ParseNumber(name, number)) return std::nullopt;
+  return LogLevelOfLibrary(number);
 }
 
 void TFFLogger::SetLevelByName(const std::string& name) {

@@ -56,9 +56,9 @@ struct TInputFile {
   std::vector<TInputStreamSetup> Streams;
 };
 
-// One stream of an output file as the stream builders configure it; the run
-// opens its encoder.
-struct TOutputStreamSetup {
+// The settings of one stream of an output file, as the stream builders make
+// them before the run; the run opens its encoder.
+struct TOutputStreamSettings {
   AVStream* Stream = nullptr;          // the muxer's
   TEncoderPtr Encoder;
   const AVCodec* Codec = nullptr;      // the encoder chosen by name, or null
@@ -77,7 +77,7 @@ struct TOutputFile {
 
   TFormatContextPtr Context;
   std::string Url;
-  std::vector<std::unique_ptr<TOutputStreamSetup>> Streams;
+  std::vector<std::unique_ptr<TOutputStreamSettings>> Streams;
   TDictionaryPtr FormatOptions;        // private options for the muxer
 };
 
@@ -260,8 +260,8 @@ private:
 
   // Option handlers
   void SetFormat(const std::string& value);
-  void SetCodecName(AVMediaType type, const std::string& value);
-  void SetCodecTag(AVMediaType type, const std::string& value);
+  void SetCodecName(TStreamKind kind, const std::string& value);
+  void SetCodecTag(TStreamKind kind, const std::string& value);
   void SetBitRate(const std::string& name, const std::string& value);
   void SetAspect(const std::string& value);
   void SetCrop(const std::string& name, const std::string& value);
@@ -283,7 +283,7 @@ private:
 
   // Opening
   // Decoders chosen by name for video, audio and subtitles; null: none named.
-  using TForcedDecoders = std::array<const AVCodec*, 3>;
+  using TForcedDecoders = std::array<const AVCodec*, kStreamKindCount>;
   // Why an input cannot open or an output cannot be made; OpenInputFile and
   // CreateOutputFile turn it into their failure result.
   class ERefusal : public FFmpegException {
@@ -303,12 +303,13 @@ private:
   void AddInput(std::unique_ptr<TInputFile> input, std::int64_t timestamp);
   void DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
                          bool& subtitle);
-  TOutputStreamSetup& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
-                                      TBsfChain& chain);
+  // A stream with its encoder context; it takes the pending codec tag and bitstream filters.
+  TOutputStreamSettings& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
+                                      TPendingStream& pending);
   const AVCodec* NamedEncoder(std::string& name, AVMediaType type);
   const AVCodec* ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type);
-  void SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec);
-  void SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec);
+  void SetVideoEncoding(TOutputFile& output, TOutputStreamSettings& stream, const AVCodec* codec);
+  void SetAudioEncoding(TOutputStreamSettings& stream, const AVCodec* codec);
   void SetRateControlOverride(AVCodecContext* encoder);
   // The output steps, in order; each raises ERefusal when the output cannot be made.
   void CreateOutput(const std::string& fileName, bool join);

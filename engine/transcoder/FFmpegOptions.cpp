@@ -12,6 +12,7 @@
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/OptionTable.h"
 #include "engine/transcoder/OptionValues.h"
 
 extern "C" {
@@ -20,53 +21,7 @@ extern "C" {
 
 namespace quib {
 
-using TAction = std::function<void(TCustomFFmpeg&, const std::string& name, const std::string& value)>;
-using TTable = std::unordered_map<std::string, TAction>;
-
 namespace {
-
-template <class T>
-TAction Store(T TTranscoderSettings::*field, T (*parse)(const std::string&)) {
-  return [field, parse](TCustomFFmpeg& f, const std::string&, const std::string& value) {
-    f.Settings.*field = parse(value);
-  };
-}
-
-TAction Flag(bool TTranscoderSettings::*field) { return Store(field, OptionBool); }
-TAction Int(int TTranscoderSettings::*field) { return Store(field, OptionInt); }
-TAction Real(float TTranscoderSettings::*field) { return Store(field, OptionFloat); }
-
-TAction Text(std::string TTranscoderSettings::*field) {
-  return [field](TCustomFFmpeg& f, const std::string&, const std::string& value) { f.Settings.*field = value; };
-}
-
-TAction Duration(std::int64_t TTranscoderSettings::*field) {
-  return [field](TCustomFFmpeg& f, const std::string& name, const std::string& value) {
-    f.Settings.*field = OptionDuration(name, value);
-  };
-}
-
-TAction FrameLimit(TFrameLimit kind) {
-  return [kind](TCustomFFmpeg& f, const std::string&, const std::string& value) {
-    f.Settings.MaxFrames[kind] = OptionInt(value);
-  };
-}
-
-TAction PositiveInt(int TTranscoderSettings::*field) {
-  return [field](TCustomFFmpeg& f, const std::string&, const std::string& value) {
-    if (const int number = OptionInt(value); number > 0) f.Settings.*field = number;
-  };
-}
-
-TAction Refuse(const char* message) {
-  return [message](TCustomFFmpeg&, const std::string&, const std::string&) { throw FFmpegException(message); };
-}
-
-TAction NothingToDo() {
-  return [](TCustomFFmpeg& f, const std::string& name, const std::string&) {
-    GetLogger().Log(&f, llInfo, "Do nothing: option - " + name);
-  };
-}
 
 // The first integer of text at position, as strtol reads it; position moves past it.
 long ReadLong(const std::string& text, std::size_t& position) {
@@ -94,22 +49,8 @@ void SkipOne(const std::string& text, std::size_t& position) {
 
 }  // namespace
 
-// Builds the table; a friend of the transcoder, so it reaches the private handlers.
-struct TOptionTableBuilder {
-  static TTable Build();
-};
-
-namespace {
-
-const TTable& OptionTable() {
-  static const TTable table = TOptionTableBuilder::Build();
-  return table;
-}
-
-}  // namespace
-
 void TCustomFFmpeg::ParseOption(const std::string& name, const std::string& value) {
-  const auto& table = OptionTable();
+  const TOptionTable& table = OptionTable();
   if (const auto it = table.find(name); it != table.end())
     it->second(*this, name, value);
   else
@@ -118,160 +59,6 @@ void TCustomFFmpeg::ParseOption(const std::string& name, const std::string& valu
 
 bool TCustomFFmpeg::SetLibraryOption(const std::string& name, const std::string& value) {
   return LibraryOptions.IsCreated() && LibraryOptions.Set(name, value);
-}
-
-TTable TOptionTableBuilder::Build() {
-  using S = TTranscoderSettings;
-  using F = TCustomFFmpeg;
-  auto call = [](void (F::*handler)(const std::string&)) {
-    return [handler](F& f, const std::string&, const std::string& value) { (f.*handler)(value); };
-  };
-  auto callNamed = [](void (F::*handler)(const std::string&, const std::string&)) {
-    return [handler](F& f, const std::string& name, const std::string& value) { (f.*handler)(name, value); };
-  };
-  auto codecName = [](AVMediaType type) {
-    return [type](F& f, const std::string&, const std::string& value) { f.SetCodecName(type, value); };
-  };
-  auto codecTag = [](AVMediaType type) {
-    return [type](F& f, const std::string&, const std::string& value) { f.SetCodecTag(type, value); };
-  };
-  auto newStream = [](AVMediaType type) {
-    return [type](F& f, const std::string&, const std::string&) { f.AddNewStream(type); };
-  };
-  auto preset = [](F& f, const std::string& name, const std::string& value) { f.ApplyPreset(name, value); };
-
-  TTable t = {
-      // General, time and files
-      {"f", call(&F::SetFormat)},
-      {"loglevel", [](F&, const std::string&, const std::string& value) { GetLogger().SetLevelByName(value); }},
-      {"v", Int(&S::Verbose)},
-      {"map", call(&F::AddStreamMap)},
-      {"map_meta_data", call(&F::AddMetaDataMap)},
-      {"t", [](F& f, const std::string& name, const std::string& value) {
-         f.Settings.RecordingTime = OptionDuration(name, value);
-         f.TotalDuration = f.Settings.RecordingTime;
-       }},
-      {"fs", [](F& f, const std::string&, const std::string& value) { f.Settings.LimitFileSize = OptionInt64(value); }},
-      {"ss", Duration(&S::StartTime)},
-      {"itsoffset", Duration(&S::InputTsOffsetOpt)},
-      {"itsscale", call(&F::SetTsScale)},
-      {"timestamp", [](F& f, const std::string& name, const std::string& value) {
-         f.Settings.RecTimestamp = (OptionDate(name, value) + 500000) / 1000000;
-       }},
-      {"metadata", call(&F::AddMetadata)},
-      {"dframes", FrameLimit(flData)},
-      {"dump", Flag(&S::DoPktDump)},
-      {"hex", Flag(&S::DoHexDump)},
-      {"re", Flag(&S::RateEmu)},
-      {"loop_input", Flag(&S::LoopInput)},
-      {"loop_output", Int(&S::LoopOutput)},
-      {"target", call(&F::SetTarget)},
-      {"threads", [](F&, const std::string& name, const std::string&) {
-         throw FFmpegException("TODO: option - " + name);
-       }},
-      {"vsync", Int(&S::VideoSyncMethod)},
-      {"async", Int(&S::AudioSyncMethod)},
-      {"adrift_threshold", Real(&S::AudioDriftThreshold)},
-      {"vglobal", Int(&S::VideoGlobalHeader)},
-      {"copyts", [](F& f, const std::string&, const std::string&) { f.Settings.CopyTs = true; }},
-      {"shortest", Flag(&S::Shortest)},
-      {"dts_delta_threshold", Real(&S::DtsDeltaThreshold)},
-      {"programid", Int(&S::ProgramId)},
-      {"xerror", [](F& f, const std::string&, const std::string&) { f.Settings.ExitOnError = true; }},
-      {"copyinkf", Int(&S::CopyInitialNonKeyframes)},
-      {"isync", Flag(&S::InputSync)},
-      {"muxdelay", Real(&S::MuxMaxDelay)},
-      {"muxpreload", Real(&S::MuxPreload)},
-      {"absf", callNamed(&F::AddBitstreamFilter)},
-      {"vbsf", callNamed(&F::AddBitstreamFilter)},
-      {"sbsf", callNamed(&F::AddBitstreamFilter)},
-      {"apre", preset},
-      {"vpre", preset},
-      {"spre", preset},
-      {"fpre", preset},
-      // Video
-      {"b", callNamed(&F::SetBitRate)},
-      {"vb", callNamed(&F::SetBitRate)},
-      {"vframes", FrameLimit(flVideo)},
-      {"r", call(&F::SetFrameRate)},
-      {"s", call(&F::SetFrameSize)},
-      {"aspect", call(&F::SetAspect)},
-      {"pix_fmt", call(&F::SetPixelFormat)},
-      {"croptop", callNamed(&F::SetCrop)},
-      {"cropbottom", callNamed(&F::SetCrop)},
-      {"cropleft", callNamed(&F::SetCrop)},
-      {"cropright", callNamed(&F::SetCrop)},
-      {"padtop", Refuse("Please use vfilters=pad")},
-      {"padbottom", Refuse("Please use vfilters=pad")},
-      {"padleft", Refuse("Please use vfilters=pad")},
-      {"padright", Refuse("Please use vfilters=pad")},
-      {"padcolor", Refuse("Please use vfilters=pad")},
-      {"intra", Flag(&S::IntraOnly)},
-      {"vn", Flag(&S::VideoDisable)},
-      {"vdt", Int(&S::VideoDiscard)},
-      {"qscale", [](F& f, const std::string&, const std::string& value) {
-         const float scale = OptionFloat(value);
-         if (scale <= 0 || scale > 255) throw FFmpegException("qscale must be > 0.0 and <= 255");
-         f.Settings.VideoQScale = scale;
-       }},
-      {"rc_override", Text(&S::VideoRcOverride)},
-      {"vcodec", codecName(AVMEDIA_TYPE_VIDEO)},
-      {"me_threshold", Int(&S::MeThreshold)},
-      {"sameq", Flag(&S::SameQuality)},
-      {"deinterlace", Flag(&S::Deinterlace)},
-      {"psnr", Flag(&S::DoPsnr)},
-      {"pass", [](F& f, const std::string&, const std::string& value) {
-         const int pass = OptionInt(value);
-         if (pass != 1 && pass != 2) throw FFmpegException("pass number can be only 1 or 2");
-         f.Settings.DoPass = pass;
-       }},
-      {"passlogfile", Text(&S::PassLogFileName)},
-      {"vstats", [](F& f, const std::string&, const std::string&) { f.SetVStatsFromClock(); }},
-      {"vstats_file", Text(&S::VStatsFileName)},
-      {"vhook", call(&F::AddVideoHook)},
-      {"vfilters", [](F& f, const std::string&, const std::string& value) {
-         if (!value.empty()) f.Settings.VideoFilters = value;
-       }},
-      {"intra_matrix", callNamed(&F::SetMatrix)},
-      {"inter_matrix", callNamed(&F::SetMatrix)},
-      {"top", Int(&S::TopFieldFirst)},
-      {"dc", Int(&S::IntraDcPrecision)},
-      {"vtag", codecTag(AVMEDIA_TYPE_VIDEO)},
-      {"newvideo", newStream(AVMEDIA_TYPE_VIDEO)},
-      {"vlang", Text(&S::VideoLanguage)},
-      {"qphist", Flag(&S::QpHistogram)},
-      {"force_fps", Flag(&S::ForceFps)},
-      {"streamid", callNamed(&F::SetStreamId)},
-      {"vc", Int(&S::VideoChannel)},
-      {"tvstd", Text(&S::VideoStandard)},
-      // Audio and subtitles
-      {"ab", callNamed(&F::SetBitRate)},
-      {"aframes", FrameLimit(flAudio)},
-      {"aq", Real(&S::AudioQScale)},
-      {"ar", PositiveInt(&S::AudioSampleRate)},
-      {"ac", PositiveInt(&S::AudioChannels)},
-      {"an", Flag(&S::AudioDisable)},
-      {"acodec", codecName(AVMEDIA_TYPE_AUDIO)},
-      {"atag", codecTag(AVMEDIA_TYPE_AUDIO)},
-      {"vol", Int(&S::AudioVolume)},
-      {"newaudio", newStream(AVMEDIA_TYPE_AUDIO)},
-      {"alang", Text(&S::AudioLanguage)},
-      {"sample_fmt", call(&F::SetSampleFormat)},
-      {"sn", Flag(&S::SubtitleDisable)},
-      {"scodec", codecName(AVMEDIA_TYPE_SUBTITLE)},
-      {"newsubtitle", newStream(AVMEDIA_TYPE_SUBTITLE)},
-      {"slang", Text(&S::SubtitleLanguage)},
-      {"stag", codecTag(AVMEDIA_TYPE_SUBTITLE)},
-      // Accepted, only logged
-      {"timelimit", [](F& f, const std::string&, const std::string&) {
-         GetLogger().Log(&f, llWarning, "Warning: -timelimit not implemented on Windows");
-       }},
-  };
-  t["vf"] = t["vfilters"];
-  for (const char* name : {"L", "h", "version", "formats", "codecs", "bsfs", "protocols", "filters", "i", "y",
-                           "benchmark"})
-    t[name] = NothingToDo();
-  return t;
 }
 
 void TCustomFFmpeg::SetFormat(const std::string& value) {
@@ -285,29 +72,21 @@ void TCustomFFmpeg::SetFormat(const std::string& value) {
   Settings.FormatName = value;
 }
 
-void TCustomFFmpeg::SetCodecName(AVMediaType type, const std::string& value) {
+void TCustomFFmpeg::SetCodecName(TStreamKind kind, const std::string& value) {
   if (value.empty()) return;
-  std::string& name = type == AVMEDIA_TYPE_VIDEO   ? Settings.VideoCodecName
-                      : type == AVMEDIA_TYPE_AUDIO ? Settings.AudioCodecName
-                                                   : Settings.SubtitleCodecName;
-  int& copy = type == AVMEDIA_TYPE_VIDEO   ? Settings.VideoStreamCopy
-              : type == AVMEDIA_TYPE_AUDIO ? Settings.AudioStreamCopy
-                                           : Settings.SubtitleStreamCopy;
-  name.clear();
+  TPendingStream& pending = Settings.Pending[kind];
+  pending.CodecName.clear();
   if (value == "copy")
-    copy = 1;
+    pending.StreamCopy = 1;
   else
-    name = value;
+    pending.CodecName = value;
 }
 
-void TCustomFFmpeg::SetCodecTag(AVMediaType type, const std::string& value) {
+void TCustomFFmpeg::SetCodecTag(TStreamKind kind, const std::string& value) {
   if (value.empty()) return;
-  const char* kind = type == AVMEDIA_TYPE_VIDEO ? "video" : type == AVMEDIA_TYPE_AUDIO ? "audio" : "subtitle";
-  EngineAssert(value.size() == 4, Format("%s tag parameter must be 4 chars", kind));
-  const std::uint32_t tag = MKTAG(value[0], value[1], value[2], value[3]);
-  (type == AVMEDIA_TYPE_VIDEO   ? Settings.VideoCodecTag
-   : type == AVMEDIA_TYPE_AUDIO ? Settings.AudioCodecTag
-                                : Settings.SubtitleCodecTag) = tag;
+  static const char* const kKindNames[kStreamKindCount] = {"video", "audio", "subtitle"};
+  EngineAssert(value.size() == 4, Format("%s tag parameter must be 4 chars", kKindNames[kind]));
+  Settings.Pending[kind].CodecTag = MKTAG(value[0], value[1], value[2], value[3]);
 }
 
 void TCustomFFmpeg::SetBitRate(const std::string& name, const std::string& value) {
@@ -471,9 +250,7 @@ void TCustomFFmpeg::AddBitstreamFilter(const std::string& name, const std::strin
   const std::string filterName = equals == std::string::npos ? value : value.substr(0, equals);
   const AVBitStreamFilter* filter = ff::av_bsf_get_by_name(filterName.c_str());
   if (!filter) throw FFmpegException(Format("Unknown bitstream filter %s", Trim(value).c_str()));
-  TBsfChain& chain = name[0] == 'v'   ? Settings.VideoBsfChain
-                     : name[0] == 'a' ? Settings.AudioBsfChain
-                                      : Settings.SubtitleBsfChain;
+  TBsfChain& chain = Settings.Pending[StreamKindOfOption(name)].BsfChain;
   chain.push_back({filter, equals == std::string::npos ? std::string() : value.substr(equals + 1)});
 }
 

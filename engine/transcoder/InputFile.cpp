@@ -75,9 +75,7 @@ bool TCustomFFmpeg::OpenInputFile(const std::string& fileName) {
   const AVInputFormat* format = TakeInputFormat();
   // Every open, whatever its result, consumes the pending decoder names and video channel.
   const auto finish = [this](bool opened) {
-    Settings.VideoCodecName.clear();
-    Settings.AudioCodecName.clear();
-    Settings.SubtitleCodecName.clear();
+    for (TPendingStream& pending : Settings.Pending) pending.CodecName.clear();
     Settings.VideoChannel = 0;
     return opened;
   };
@@ -121,10 +119,10 @@ void TCustomFFmpeg::OpenInput(const std::string& fileName, const AVInputFormat* 
 
 TCustomFFmpeg::TForcedDecoders TCustomFFmpeg::ForceDecoders(AVFormatContext& context) {
   TForcedDecoders forced{};
-  const std::string* names[3] = {&Settings.VideoCodecName, &Settings.AudioCodecName, &Settings.SubtitleCodecName};
-  const AVMediaType types[3] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE};
-  for (int k = 0; k < 3; ++k)
-    forced[k] = FindCodec(*names[k], types[k], false, LibraryOptions.CodecDefaults(types[k])->strict_std_compliance);
+  const AVMediaType types[kStreamKindCount] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE};
+  for (int k = 0; k < kStreamKindCount; ++k)
+    forced[k] = FindCodec(Settings.Pending[k].CodecName, types[k], false,
+                          LibraryOptions.CodecDefaults(types[k])->strict_std_compliance);
   const auto idOf = [](const AVCodec* codec) { return codec ? codec->id : AV_CODEC_ID_NONE; };
   context.video_codec_id = Settings.PgmyuvCompat ? AV_CODEC_ID_PGMYUV : idOf(forced[0]);
   context.audio_codec_id = idOf(forced[1]);
@@ -214,7 +212,7 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input, const TForcedDecoders& f
                              real.den);
         Settings.FrameRate = real;
         input.Streams.back().ForcedDecoder = forced[0];
-        if (Settings.VideoDisable)
+        if (Settings.Pending[skVideo].Disable)
           stream->discard = AVDISCARD_ALL;
         else if (Settings.VideoDiscard)
           stream->discard = static_cast<AVDiscard>(Settings.VideoDiscard);
@@ -229,11 +227,11 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input, const TForcedDecoders& f
         Settings.AudioSampleRate = decoder->sample_rate;
         Settings.AudioSampleFmt = decoder->sample_fmt;
         input.Streams.back().ForcedDecoder = forced[1];
-        if (Settings.AudioDisable) stream->discard = AVDISCARD_ALL;
+        if (Settings.Pending[skAudio].Disable) stream->discard = AVDISCARD_ALL;
         break;
       case AVMEDIA_TYPE_SUBTITLE:
         input.Streams.back().ForcedDecoder = forced[2];
-        if (Settings.SubtitleDisable) stream->discard = AVDISCARD_ALL;
+        if (Settings.Pending[skSubtitle].Disable) stream->discard = AVDISCARD_ALL;
         break;
       default:
         break;

@@ -1,8 +1,7 @@
 #include "engine/transcoder/OptionValues.h"
 
-#include <charconv>
-
 #include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/transcoder/FFmpeg.h"
 
@@ -16,12 +15,7 @@ namespace {
 template <class T>
 T ParseWhole(const std::string& value, const char* kind) {
   T result{};
-  const char* first = value.data();
-  const char* last = first + value.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, error] = std::from_chars(first, last, result);
-  if (value.empty() || error != std::errc() || end != last)
-    throw EEngineError(Format("'%s' is not a valid %s value", value.c_str(), kind));
+  if (!ParseNumber(value, result)) throw EEngineError(Format("'%s' is not a valid %s value", value.c_str(), kind));
   return result;
 }
 

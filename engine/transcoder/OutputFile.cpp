@@ -18,8 +18,9 @@
 namespace quib {
 namespace {
 
+// Whether a codec's list (ended by end) holds value; a codec without a list takes any.
 template <class T>
-bool Lists(const T* list, T value, T end) {
+bool Contains(const T* list, T value, T end) {
   if (!list) return true;
   for (; *list != end; ++list)
     if (*list == value) return true;
@@ -41,10 +42,10 @@ bool NeedsNumberedNames(const AVOutputFormat* format, const AVDictionary* option
   return std::string(format->name) == "image2" && !(update && std::atoi(update->value) != 0);
 }
 
-void SetLanguage(AVStream* stream, std::string& language) {
-  if (language.empty()) return;
-  ff::av_dict_set(&stream->metadata, "language", language.c_str(), 0);
-  language.clear();
+// The stream takes the pending language; the pending settings start over.
+void StreamCreated(TOutputStreamSettings& stream, TPendingStream& pending) {
+  if (!pending.Language.empty()) ff::av_dict_set(&stream.Stream->metadata, "language", pending.Language.c_str(), 0);
+  pending.StreamCreated();
 }
 
 // The sample aspect ratio that shows a frame of the given size at the display ratio.
@@ -118,7 +119,7 @@ void TCustomFFmpeg::BuildOutputStreams(TOutputFile& output, bool join) {
     }
   }
   // A kind switched off for this output stays off for this output only.
-  Settings.VideoDisable = Settings.AudioDisable = Settings.SubtitleDisable = false;
+  for (TPendingStream& pending : Settings.Pending) pending.Disable = false;
 }
 
 // The recording time and the pending metadata, which the output takes over.
@@ -140,10 +141,12 @@ void TCustomFFmpeg::DecideStreamKinds(const AVOutputFormat* format, bool firstIn
                                      bool& subtitle) {
   // Audio containers name PNG as their video codec for cover art: that is no video stream.
   const bool defaultVideo = format->video_codec != AV_CODEC_ID_NONE && format->video_codec != AV_CODEC_ID_PNG;
-  video = Settings.VideoStreamCopy || defaultVideo || !Settings.VideoCodecName.empty();
-  audio = Settings.AudioStreamCopy || format->audio_codec != AV_CODEC_ID_NONE || !Settings.AudioCodecName.empty();
-  subtitle = Settings.SubtitleStreamCopy || format->subtitle_codec != AV_CODEC_ID_NONE ||
-             !Settings.SubtitleCodecName.empty();
+  const auto named = [this](TStreamKind kind) {
+    return Settings.Pending[kind].StreamCopy || !Settings.Pending[kind].CodecName.empty();
+  };
+  video = defaultVideo || named(skVideo);
+  audio = format->audio_codec != AV_CODEC_ID_NONE || named(skAudio);
+  subtitle = format->subtitle_codec != AV_CODEC_ID_NONE || named(skSubtitle);
   if (!InputFiles.empty()) {
     bool hasVideo = false, hasAudio = false, hasSubtitle = false;
     const std::size_t inputs = firstInputOnly ? 1 : InputFiles.size();
@@ -160,9 +163,9 @@ void TCustomFFmpeg::DecideStreamKinds(const AVOutputFormat* format, bool firstIn
     audio &= hasAudio;
     subtitle &= hasSubtitle;
   }
-  video &= !Settings.VideoDisable;
-  audio &= !Settings.AudioDisable;
-  subtitle &= !Settings.SubtitleDisable;
+  video &= !Settings.Pending[skVideo].Disable;
+  audio &= !Settings.Pending[skAudio].Disable;
+  subtitle &= !Settings.Pending[skSubtitle].Disable;
 }
 
 // Opens the file and fixes the muxer's timing.
@@ -194,21 +197,22 @@ void TCustomFFmpeg::JoinInputs(TOutputFile& output) {
   for (std::size_t i = 1; i < InputFiles.size(); ++i) OutputFiles.push_back(&output);
 }
 
-TOutputStreamSetup& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
-                                                   TBsfChain& chain) {
+TOutputStreamSettings& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
+                                                   TPendingStream& pending) {
   AVFormatContext* context = output.Context.get();
   const unsigned index = context->nb_streams;
   AVStream* stream = ff::avformat_new_stream(context, nullptr);
   if (!stream) throw FFmpegException("Could not alloc stream");
   if (index < MaxStreams && StreamIdMap[index]) stream->id = StreamIdMap[index];
-  auto setup = std::make_unique<TOutputStreamSetup>();
+  auto setup = std::make_unique<TOutputStreamSettings>();
   setup->Stream = stream;
   setup->Encoder.reset(ff::avcodec_alloc_context3(codec));
   if (!setup->Encoder) throw FFmpegException("avcodec_alloc_context failed");
   setup->Encoder->codec_type = type;
   setup->Encoder->thread_count = Settings.ThreadCount;
-  setup->BsfChain = std::move(chain);
-  chain.clear();
+  if (pending.CodecTag) setup->Encoder->codec_tag = pending.CodecTag;
+  setup->BsfChain = std::move(pending.BsfChain);
+  pending.BsfChain.clear();
   setup->CodecOptions = LibraryOptions.PrivateCodecOptions(type);
   output.Streams.push_back(std::move(setup));
   return *output.Streams.back();
@@ -236,12 +240,12 @@ const AVCodec* TCustomFFmpeg::ChooseEncoder(TOutputFile& output, std::string& na
 }
 
 void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
-  const bool copy = Settings.VideoStreamCopy != 0;
-  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, Settings.VideoCodecName, AVMEDIA_TYPE_VIDEO);
-  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_VIDEO, Settings.VideoBsfChain);
-  if (!copy && !Settings.VideoCodecName.empty()) stream.Codec = codec;
+  TPendingStream& pending = Settings.Pending[skVideo];
+  const bool copy = pending.StreamCopy != 0;
+  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, pending.CodecName, AVMEDIA_TYPE_VIDEO);
+  TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_VIDEO, pending);
+  if (!copy && !pending.CodecName.empty()) stream.Codec = codec;
   AVCodecContext* encoder = stream.Encoder.get();
-  if (Settings.VideoCodecTag) encoder->codec_tag = Settings.VideoCodecTag;
   AVCodecContext* defaults = LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO);
   if ((Settings.VideoGlobalHeader & 1) ||
       (Settings.VideoGlobalHeader == 0 && (output.Context->oformat->flags & AVFMT_GLOBALHEADER))) {
@@ -260,14 +264,11 @@ void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
     if (codec) encoder->codec_id = codec->id;
     SetVideoEncoding(output, stream, codec);
   }
-  SetLanguage(stream.Stream, Settings.VideoLanguage);
-  Settings.VideoDisable = false;
-  Settings.VideoCodecName.clear();
-  Settings.VideoStreamCopy = 0;
+  StreamCreated(stream, pending);
   Settings.FramePixFmt = -1;
 }
 
-void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec) {
+void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSettings& stream, const AVCodec* codec) {
   AVCodecContext* encoder = stream.Encoder.get();
   if (encoder->codec_id == AV_CODEC_ID_NONE)
     encoder->codec_id = ff::av_guess_codec(output.Context->oformat, nullptr, output.Context->url, nullptr,
@@ -286,7 +287,7 @@ void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& st
   encoder->pix_fmt = static_cast<AVPixelFormat>(Settings.FramePixFmt);
   const bool keepMjpeg = encoder->codec_id == AV_CODEC_ID_MJPEG && encoder->strict_std_compliance < 0 &&
                          (encoder->pix_fmt == AV_PIX_FMT_YUV420P || encoder->pix_fmt == AV_PIX_FMT_YUV422P);
-  if (codec && codec->pix_fmts && !keepMjpeg && !Lists(codec->pix_fmts, encoder->pix_fmt, AV_PIX_FMT_NONE))
+  if (codec && codec->pix_fmts && !keepMjpeg && !Contains(codec->pix_fmts, encoder->pix_fmt, AV_PIX_FMT_NONE))
     encoder->pix_fmt = codec->pix_fmts[0];
   if (codec && codec->id == AV_CODEC_ID_DVVIDEO) encoder->pix_fmt = DvPixelFormat(*codec, *encoder);
 
@@ -321,7 +322,7 @@ void TCustomFFmpeg::SetRateControlOverride(AVCodecContext* encoder) {
     if (end == std::string::npos) end = text.size();
     int first, last, q;
     if (std::sscanf(text.substr(start, end - start).c_str(), "%d,%d,%d", &first, &last, &q) != 3) {
-      Settings.VideoCodecName.clear();
+      Settings.Pending[skVideo].CodecName.clear();
       throw FFmpegException("error parsing rc_override");
     }
     RcOverride entry{};
@@ -339,12 +340,12 @@ void TCustomFFmpeg::SetRateControlOverride(AVCodecContext* encoder) {
 }
 
 void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
-  const bool copy = Settings.AudioStreamCopy != 0;
-  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, Settings.AudioCodecName, AVMEDIA_TYPE_AUDIO);
-  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_AUDIO, Settings.AudioBsfChain);
-  if (!copy && !Settings.AudioCodecName.empty()) stream.Codec = codec;
+  TPendingStream& pending = Settings.Pending[skAudio];
+  const bool copy = pending.StreamCopy != 0;
+  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, pending.CodecName, AVMEDIA_TYPE_AUDIO);
+  TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_AUDIO, pending);
+  if (!copy && !pending.CodecName.empty()) stream.Codec = codec;
   AVCodecContext* encoder = stream.Encoder.get();
-  if (Settings.AudioCodecTag) encoder->codec_tag = Settings.AudioCodecTag;
   if (output.Context->oformat->flags & AVFMT_GLOBALHEADER) {
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO)->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -360,13 +361,10 @@ void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
     SetAudioEncoding(stream, codec);
   }
   encoder->time_base = AVRational{1, encoder->sample_rate};
-  SetLanguage(stream.Stream, Settings.AudioLanguage);
-  Settings.AudioDisable = false;
-  Settings.AudioCodecName.clear();
-  Settings.AudioStreamCopy = 0;
+  StreamCreated(stream, pending);
 }
 
-void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec) {
+void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSettings& stream, const AVCodec* codec) {
   AVCodecContext* encoder = stream.Encoder.get();
   ApplyLibraryOptions(encoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO), ofAudio | ofEncoding);
   if (Settings.AudioQScale > kNoAudioQScale) {
@@ -382,7 +380,7 @@ void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* 
     ff::av_channel_layout_default(&encoder->ch_layout, Settings.AudioChannels);
   encoder->sample_rate = Settings.AudioSampleRate;
   encoder->sample_fmt = static_cast<AVSampleFormat>(Settings.AudioSampleFmt);
-  if (codec && codec->sample_fmts && !Lists(codec->sample_fmts, encoder->sample_fmt, AV_SAMPLE_FMT_NONE))
+  if (codec && codec->sample_fmts && !Contains(codec->sample_fmts, encoder->sample_fmt, AV_SAMPLE_FMT_NONE))
     encoder->sample_fmt = codec->sample_fmts[0];
   if (codec && codec->supported_samplerates) {
     encoder->sample_rate = ClosestSampleRate(codec->supported_samplerates, Settings.AudioSampleRate);
@@ -393,21 +391,18 @@ void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* 
 }
 
 void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
-  const bool copy = Settings.SubtitleStreamCopy != 0;
+  TPendingStream& pending = Settings.Pending[skSubtitle];
+  const bool copy = pending.StreamCopy != 0;
   // Subtitles take no default encoder of the format: without a name, none.
-  const AVCodec* codec = copy ? nullptr : NamedEncoder(Settings.SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE);
-  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_SUBTITLE, Settings.SubtitleBsfChain);
+  const AVCodec* codec = copy ? nullptr : NamedEncoder(pending.CodecName, AVMEDIA_TYPE_SUBTITLE);
+  TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_SUBTITLE, pending);
   stream.Codec = codec;
   stream.Encoder->time_base = AVRational{1, AV_TIME_BASE};  // subtitle times are kept in µs
-  if (Settings.SubtitleCodecTag) stream.Encoder->codec_tag = Settings.SubtitleCodecTag;
   if (copy)
     stream.StreamCopy = true;
   else
     ApplyLibraryOptions(stream.Encoder.get(), LibraryOptions.CodecDefaults(AVMEDIA_TYPE_SUBTITLE), ofSubtitle | ofEncoding);
-  SetLanguage(stream.Stream, Settings.SubtitleLanguage);
-  Settings.SubtitleDisable = false;
-  Settings.SubtitleCodecName.clear();
-  Settings.SubtitleStreamCopy = 0;
+  StreamCreated(stream, pending);
 }
 
 }  // namespace quib

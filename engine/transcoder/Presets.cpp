@@ -29,10 +29,8 @@ void TCustomFFmpeg::ApplyPreset(const std::string& optionName, const std::string
   if (optionName[0] != 'f') {
     text = BuiltinPreset(preset);
     if (!text) {
-      const std::string& codec = optionName[0] == 'v' && !Settings.VideoCodecName.empty() ? Settings.VideoCodecName
-                                 : optionName[0] == 'a' && !Settings.AudioCodecName.empty()
-                                     ? Settings.AudioCodecName
-                                     : Settings.SubtitleCodecName;
+      const std::string& named = Settings.Pending[StreamKindOfOption(optionName)].CodecName;
+      const std::string& codec = named.empty() ? Settings.Pending[skSubtitle].CodecName : named;
       if (!codec.empty()) lookedUp = codec + "-" + preset;
       text = BuiltinPreset(lookedUp);
     }
@@ -55,11 +53,11 @@ void TCustomFFmpeg::ApplyPreset(const std::string& optionName, const std::string
     if (key.empty() || value.empty())
       throw FFmpegException(Format("%s: Invalid syntax: \"%s\"", lookedUp.c_str(), line.c_str()));
     if (strcasecmp(key.c_str(), "vcodec") == 0)
-      SetCodecName(AVMEDIA_TYPE_VIDEO, value);
+      SetCodecName(skVideo, value);
     else if (strcasecmp(key.c_str(), "acodec") == 0)
-      SetCodecName(AVMEDIA_TYPE_AUDIO, value);
+      SetCodecName(skAudio, value);
     else if (strcasecmp(key.c_str(), "scodec") == 0)
-      SetCodecName(AVMEDIA_TYPE_SUBTITLE, value);
+      SetCodecName(skSubtitle, value);
     else if (!SetLibraryOption(key, value))
       throw FFmpegException(Format("%s: Invalid option or argument: \"%s\", parsed as \"%s\" = \"%s\"",
                                    lookedUp.c_str(), line.c_str(), key.c_str(), value.c_str()));

@@ -96,8 +96,8 @@ void TCustomFFmpeg::ApplyTarget(const std::string& target, const std::string& no
     if (target == candidate.Name) disc = &candidate;
   if (!disc) throw FFmpegException("Unknown target type");
 
-  SetCodecName(AVMEDIA_TYPE_VIDEO, disc->VideoCodec);
-  SetCodecName(AVMEDIA_TYPE_AUDIO, disc->AudioCodec);
+  SetCodecName(skVideo, disc->VideoCodec);
+  SetCodecName(skAudio, disc->AudioCodec);
   option("f", disc->Name);
   option("s", pal ? disc->PalSize : disc->NtscSize);
   option("r", FrameRateOf(norm));

@@ -19,6 +19,8 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include "engine/runtime/NoTime.h"
+
 namespace quib {
 
 inline constexpr int MaxFiles = 20;
@@ -26,7 +28,6 @@ inline constexpr int MaxStreams = 20;
 inline constexpr int MaxStreamMaps = MaxFiles * MaxStreams;
 inline constexpr int MaxMetaDataMaps = 20;
 
-inline constexpr std::int64_t kNoRecordingTime = INT64_MAX;
 inline constexpr float kNoAudioQScale = -99999.0f;
 
 // Frame-count limits per media type: video, audio, data, subtitle.
@@ -53,6 +54,34 @@ using TBsfChain = std::vector<TBitstreamFilterSpec>;
 
 using TQuantMatrix = std::array<std::uint16_t, 64>;
 
+// The media kinds whose next output stream takes settings of its own.
+enum TStreamKind { skVideo, skAudio, skSubtitle };
+inline constexpr int kStreamKindCount = 3;
+
+// The kind an option name starting with 'v', 'a' or 's' is about.
+inline TStreamKind StreamKindOfOption(const std::string& name) {
+  return name[0] == 'v' ? skVideo : name[0] == 'a' ? skAudio : skSubtitle;
+}
+
+// The settings of the next output stream of one kind.
+struct TPendingStream {
+  bool Disable = false;
+  std::string CodecName;
+  int StreamCopy = 0;
+  std::uint32_t CodecTag = 0;                // kept for the streams that follow
+  std::string Language;
+  TBsfChain BsfChain;
+
+  // Back to the defaults once the stream is created (the chain went to the stream).
+  void StreamCreated() {
+    Disable = false;
+    CodecName.clear();
+    StreamCopy = 0;
+    Language.clear();
+    BsfChain.clear();
+  }
+};
+
 struct TTranscoderSettings {
   std::string FormatName;                    // next file
   bool PgmyuvCompat = false;
@@ -67,12 +96,7 @@ struct TTranscoderSettings {
   float VideoQScale = 0;
   std::optional<TQuantMatrix> IntraMatrix, InterMatrix;
   std::string VideoRcOverride;
-  bool VideoDisable = false;                 // pending video
   int VideoDiscard = 0;
-  std::string VideoCodecName;                // pending video
-  int VideoStreamCopy = 0;                   // pending video
-  std::uint32_t VideoCodecTag = 0;
-  std::string VideoLanguage;                 // pending video
   bool SameQuality = false;
   bool Deinterlace = false;
   int TopFieldFirst = -1;
@@ -86,20 +110,10 @@ struct TTranscoderSettings {
   int AudioSampleRate = 44100;
   std::int64_t AudioChannelLayout = 0;
   float AudioQScale = kNoAudioQScale;
-  bool AudioDisable = false;                 // pending audio
   int AudioChannels = 2;
-  std::string AudioCodecName;                // pending audio
-  int AudioStreamCopy = 0;                   // pending audio
-  std::uint32_t AudioCodecTag = 0;
-  std::string AudioLanguage;                 // pending audio
-  bool SubtitleDisable = false;              // pending subtitle
-  std::string SubtitleCodecName;             // pending subtitle
-  int SubtitleStreamCopy = 0;                // pending subtitle
-  std::string SubtitleLanguage;              // pending subtitle
-  std::uint32_t SubtitleCodecTag = 0;
   float MuxPreload = 0.5f;                   // seconds
   float MuxMaxDelay = 0.7f;                  // seconds
-  std::int64_t RecordingTime = kNoRecordingTime;  // µs
+  std::int64_t RecordingTime = kNoTime;  // µs
   std::int64_t StartTime = 0;                // µs
   std::int64_t RecTimestamp = 0;             // s
   std::int64_t InputTsOffsetOpt = 0;         // µs
@@ -129,7 +143,7 @@ struct TTranscoderSettings {
   bool ForceFps = false;
   float DtsDeltaThreshold = 10;              // seconds
   int SwsFlags = 4;                          // bicubic
-  TBsfChain VideoBsfChain, AudioBsfChain, SubtitleBsfChain;  // next output stream of the kind
+  std::array<TPendingStream, kStreamKindCount> Pending;  // by TStreamKind
 };
 
 }  // namespace quib

@@ -10,10 +10,33 @@
 #include "engine/runtime/EngineTexts.h"
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/LibraryHandles.h"
+#include "engine/runtime/NumberText.h"
 #include "tests/support/MediaFactory.h"
 
 namespace quib {
 namespace {
+
+TEST(NumberText, OnlyAWholeTextIsANumber) {
+  const struct {
+    const char* Text;
+    bool IsInteger;
+    bool IsDecimal;
+  } kCases[] = {
+      {"42", true, true},      {"+42", true, true},      {"-7", true, true},        {"2.5", false, true},
+      {"1e3", false, true},    {"", false, false},       {" 4", false, false},      {"4 ", false, false},
+      {"+-4", false, false},   {"++4", false, false},    {"0x10", false, false},    {"inf", false, false},
+      {"nan", false, false},   {"1e999", false, false},  {"99999999999", false, true},
+  };
+  for (const auto& c : kCases) {
+    int integer = 0;
+    double decimal = 0;
+    EXPECT_EQ(ParseNumber(c.Text, integer), c.IsInteger) << c.Text;
+    EXPECT_EQ(ParseNumber(c.Text, decimal), c.IsDecimal) << c.Text;
+  }
+  double value = 0;
+  ASSERT_TRUE(ParseNumber("+2.5", value));
+  EXPECT_EQ(value, 2.5);
+}
 
 TEST(ErrorText, NamesTheMeaningOfLibraryCodes) {
   const struct {

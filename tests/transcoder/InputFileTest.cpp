@@ -54,8 +54,8 @@ TEST_F(InputFileTest, NamedDecodersAreForcedOnTheirStreams) {
   EXPECT_STREQ(input.Streams[1].ForcedDecoder->name, "pcm_s16le");
   EXPECT_EQ(input.Context->video_codec_id, AV_CODEC_ID_MPEG4);
   EXPECT_EQ(input.Context->subtitle_codec_id, AV_CODEC_ID_NONE);
-  EXPECT_TRUE(Job.Settings.VideoCodecName.empty());
-  EXPECT_TRUE(Job.Settings.AudioCodecName.empty());
+  EXPECT_TRUE(Job.Settings.Pending[skVideo].CodecName.empty());
+  EXPECT_TRUE(Job.Settings.Pending[skAudio].CodecName.empty());
 }
 
 TEST_F(InputFileTest, DisabledVideoIsDiscardedButStillSizesTheJob) {
@@ -116,7 +116,7 @@ TEST_F(InputFileTest, FailuresLeaveTheJobUsable) {
     EXPECT_FALSE(Job.OpenInputFile(row.File)) << row.File;
     EXPECT_EQ(Job.LastErrorMessage.rfind(row.Message, 0), 0u) << Job.LastErrorMessage;
     EXPECT_EQ(Job.InputFileCount(), 0);
-    EXPECT_TRUE(Job.Settings.VideoCodecName.empty());
+    EXPECT_TRUE(Job.Settings.Pending[skVideo].CodecName.empty());
   }
   Job.ParseOption("programid", "0");  // a failed open leaves its pending program selection
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(1), "avi"))) << Job.LastErrorMessage;

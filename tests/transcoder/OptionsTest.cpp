@@ -91,19 +91,19 @@ TEST_F(OptionsTest, OptionListsSplitLinesAndCrlfAndRouteCodecs) {
             (std::vector<std::pair<std::string, std::string>>{
                 {"vcodec", "mpeg4"}, {"b", "800000"}, {"an", ""}, {"x", "a=b"}}));
   Job.ParseOptions("vcodec=mpeg4\nb=800000", false);
-  EXPECT_EQ(Job.Settings.VideoCodecName, "");
+  EXPECT_EQ(Job.Settings.Pending[skVideo].CodecName, "");
   EXPECT_EQ(test::VideoDefault(Job, "b"), 800000);
   Job.ParseOptions("vcodec=mpeg4<CRLF>b=900000<CRLF>vf=scale=2:2<CRLF>vpre=hq", true);
-  EXPECT_EQ(Job.Settings.VideoCodecName, "mpeg4");
+  EXPECT_EQ(Job.Settings.Pending[skVideo].CodecName, "mpeg4");
   EXPECT_EQ(test::VideoDefault(Job, "b"), 900000);
   EXPECT_EQ(Job.Settings.VideoFilters, "");
 }
 
 TEST_F(OptionsTest, ValuesLandInTheirSettings) {
   Job.ParseOptions("an", true);
-  EXPECT_TRUE(Job.Settings.AudioDisable);
+  EXPECT_TRUE(Job.Settings.Pending[skAudio].Disable);
   Job.ParseOption("an", "0");
-  EXPECT_FALSE(Job.Settings.AudioDisable);
+  EXPECT_FALSE(Job.Settings.Pending[skAudio].Disable);
 
   Job.ParseOption("qscale", "255");
   EXPECT_EQ(Job.Settings.VideoQScale, 255);
@@ -115,11 +115,11 @@ TEST_F(OptionsTest, ValuesLandInTheirSettings) {
   EXPECT_EQ(Job.Settings.RecordingTime, 90000000);
   EXPECT_EQ(Job.TotalDuration, 90000000);
   Job.ParseOption("vtag", "XVID");
-  EXPECT_EQ(Job.Settings.VideoCodecTag, MKTAG('X', 'V', 'I', 'D'));
+  EXPECT_EQ(Job.Settings.Pending[skVideo].CodecTag, MKTAG('X', 'V', 'I', 'D'));
   Job.ParseOption("vcodec", "copy");
   Job.ParseOption("vcodec", "mpeg4");
-  EXPECT_EQ(Job.Settings.VideoStreamCopy, 1);
-  EXPECT_EQ(Job.Settings.VideoCodecName, "mpeg4");
+  EXPECT_EQ(Job.Settings.Pending[skVideo].StreamCopy, 1);
+  EXPECT_EQ(Job.Settings.Pending[skVideo].CodecName, "mpeg4");
   Job.ParseOption("r", "29.97");
   EXPECT_EQ(Job.Settings.FrameRate.num, 30000);
   EXPECT_EQ(Job.Settings.FrameRate.den, 1001);
@@ -136,7 +136,7 @@ TEST_F(OptionsTest, ValuesLandInTheirSettings) {
   Job.ParseOption("streamid", "3:17");
   EXPECT_EQ(Job.StreamIdMap[3], 17);
   Job.ParseOption("vbsf", "h264_mp4toannexb");
-  ASSERT_EQ(Job.Settings.VideoBsfChain.size(), 1u);
+  ASSERT_EQ(Job.Settings.Pending[skVideo].BsfChain.size(), 1u);
   Job.ParseOption("f", "pgmyuv");
   EXPECT_TRUE(Job.Settings.PgmyuvCompat);
   EXPECT_EQ(Job.Settings.FormatName, "image2");

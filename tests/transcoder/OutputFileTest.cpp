@@ -54,8 +54,8 @@ TEST_F(OutputFileTest, StreamKindsFollowTheFormatTheInputsAndTheSettings) {
     Job.ParseOptions(row.Options, true);
     ASSERT_EQ(Job.CreateOutputFile(Out(row.Output), false), 1) << Job.LastErrorMessage;
     EXPECT_EQ(StreamTypes(), row.Types) << row.Output;
-    EXPECT_FALSE(Job.Settings.VideoDisable);
-    EXPECT_FALSE(Job.Settings.AudioDisable);
+    EXPECT_FALSE(Job.Settings.Pending[skVideo].Disable);
+    EXPECT_FALSE(Job.Settings.Pending[skAudio].Disable);
   }
 }
 
@@ -63,7 +63,7 @@ TEST_F(OutputFileTest, VideoStreamTakesTheJobSettings) {
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(true, true), "avi")));
   Job.ParseOptions("vcodec=libx264<CRLF>s=640x360<CRLF>r=30<CRLF>vlang=eng<CRLF>b=800000<CRLF>pix_fmt=yuv444p", true);
   ASSERT_EQ(Job.CreateOutputFile(Out("v.mp4"), false), 1) << Job.LastErrorMessage;
-  const TOutputStreamSetup& video = *Job.OutputFiles[0]->Streams[0];
+  const TOutputStreamSettings& video = *Job.OutputFiles[0]->Streams[0];
   EXPECT_EQ(video.Encoder->width, 640);
   EXPECT_EQ(video.Encoder->height, 360);
   EXPECT_EQ(video.Encoder->time_base.num, 1);
@@ -75,7 +75,7 @@ TEST_F(OutputFileTest, VideoStreamTakesTheJobSettings) {
   EXPECT_STREQ(video.Codec->name, "libx264");
   EXPECT_STREQ(ff::av_dict_get(video.Stream->metadata, "language", nullptr, 0)->value, "eng");
   EXPECT_EQ(Job.Settings.FramePixFmt, -1);
-  EXPECT_TRUE(Job.Settings.VideoLanguage.empty());
+  EXPECT_TRUE(Job.Settings.Pending[skVideo].Language.empty());
 }
 
 TEST_F(OutputFileTest, PlainBitRateIsTheVideoRateOnly) {

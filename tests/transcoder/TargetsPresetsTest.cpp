@@ -37,8 +37,8 @@ TEST_F(TargetsPresetsTest, VcdDetectsPalFromTheInput) {
   EXPECT_EQ(Job.Settings.FrameRate.num, 25);
   EXPECT_EQ(test::VideoDefault(Job, "g"), 15);
   EXPECT_EQ(test::VideoDefault(Job, "b"), 1150000);
-  EXPECT_EQ(Job.Settings.VideoCodecName, "mpeg1video");
-  EXPECT_EQ(Job.Settings.AudioCodecName, "mp2");
+  EXPECT_EQ(Job.Settings.Pending[skVideo].CodecName, "mpeg1video");
+  EXPECT_EQ(Job.Settings.Pending[skAudio].CodecName, "mp2");
   EXPECT_EQ(Job.Settings.FormatName, "vcd");
   EXPECT_FLOAT_EQ(Job.Settings.MuxPreload, 0.44f);
 }
@@ -52,7 +52,7 @@ TEST_F(TargetsPresetsTest, ExplicitNormsSkipDetectionAndAspectIsAssumedOnlyWhenU
   EXPECT_FLOAT_EQ(Job.Settings.FrameAspectRatio, 16.0f / 9.0f);
   EXPECT_EQ(Job.Settings.FrameWidth, 720);
   EXPECT_EQ(Job.Settings.AudioSampleRate, 48000);
-  EXPECT_EQ(Job.Settings.AudioCodecName, "ac3");
+  EXPECT_EQ(Job.Settings.Pending[skAudio].CodecName, "ac3");
 
   Job.InitContext();
   log.Clear();
@@ -83,7 +83,7 @@ TEST_F(TargetsPresetsTest, PresetsAreFoundByNameCodecPrefixOrFile) {
   const std::string file = test::TempDir() + "copy.ffpreset";
   std::ofstream(file) << "\n  g = 12  \r\nVCODEC=copy\n\n";
   Job.ParseOption("fpre", file);
-  EXPECT_EQ(Job.Settings.VideoStreamCopy, 1);
+  EXPECT_EQ(Job.Settings.Pending[skVideo].StreamCopy, 1);
 }
 
 // The settings x264 writes into its stream: "key=value" after "options: ".
@@ -100,7 +100,7 @@ std::map<std::string, std::string> X264Settings(const std::string& bytes) {
 }
 
 // Opens the configured encoder of a stream and encodes a few grey frames.
-std::string EncodeGreyFrames(TOutputStreamSetup& stream) {
+std::string EncodeGreyFrames(TOutputStreamSettings& stream) {
   TDictionaryPtr options = CopyDictionary(stream.CodecOptions.get());
   const int opened = ff::avcodec_open2(stream.Encoder.get(), stream.Codec, InOut(options));
   if (opened < 0) return "";

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/runtime/NumberText.h"
+
 namespace quib {
 
 const char kConvertUsage[] =
@@ -18,20 +20,10 @@ const char kConvertUsage[] =
 
 namespace {
 
-bool ReadInt(const std::string& text, int& value) {
-  char* end = nullptr;
-  const long number = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || number < INT32_MIN || number > INT32_MAX) return false;
-  value = static_cast<int>(number);
-  return true;
-}
-
 // Seconds from 0 up to the longest duration a conversion item holds.
 bool ReadSeconds(const std::string& text, double& value) {
   constexpr double kLongest = INT32_MAX;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && std::isfinite(value) && value >= 0 && value <= kLongest;
+  return ParseNumber(text, value) && value >= 0 && value <= kLongest;
 }
 
 bool ReadCrop(const std::string& text, std::array<int, 4>& bands) {
@@ -39,7 +31,7 @@ bool ReadCrop(const std::string& text, std::array<int, 4>& bands) {
   for (int i = 0; i < 4; ++i) {
     const auto comma = text.find(',', start);
     if ((i < 3) != (comma != std::string::npos)) return false;
-    if (!ReadInt(text.substr(start, comma - start), bands[i]) || bands[i] < 0) return false;
+    if (!ParseNumber(text.substr(start, comma - start), bands[i]) || bands[i] < 0) return false;
     start = comma + 1;
   }
   return true;
@@ -53,7 +45,7 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
   const auto integer = [](std::optional<int>& field, int lowest = INT32_MIN, int highest = INT32_MAX) {
     return [&field, lowest, highest](const std::string& text) {
       int value = 0;
-      if (!ReadInt(text, value) || value < lowest || value > highest) return false;
+      if (!ParseNumber(text, value) || value < lowest || value > highest) return false;
       field = value;
       return true;
     };

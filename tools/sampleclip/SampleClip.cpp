@@ -9,24 +9,15 @@
 #include <exception>
 
 #include "engine/runtime/FFmpegLoader.h"
+#include "engine/runtime/NumberText.h"
 #include "tools/clipmaker/ClipMaker.h"
 
 namespace {
 
-// A whole positive number, all of the text.
-bool ReadPositive(const char* text, int& value) {
-  char* end = nullptr;
-  const long number = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || number <= 0 || number > INT_MAX) return false;
-  value = static_cast<int>(number);
-  return true;
-}
-
-// A finite positive number of seconds, all of the text.
-bool ReadPositive(const char* text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text, &end);
-  return end != text && *end == '\0' && std::isfinite(value) && value > 0;
+// A number above 0, all of the text.
+template <class T>
+bool ReadPositive(const char* text, T& value) {
+  return quib::ParseNumber(text, value) && value > 0;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/core/ChoiceValues.h"
 #include "app/core/ConversionOptions.h"
 #include "app/core/FormatCatalogue.h"
+#include "engine/runtime/NumberText.h"
 #include "app/core/SettingsStore.h"
 #include "engine/transcoder/LegacyOptions.h"
 #include "engine/runtime/AvCodecApi.h"
@@ -69,15 +70,9 @@ std::vector<TSourceFacts> Sources() {
 
 bool IsAsSource(const std::string& entry) { return Lower(entry) == "as source"; }
 
-bool IsNumber(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && text.find_first_of(" \tx") == std::string::npos;
-}
-
 double Number(const std::string& text) {
   double value = 0;
-  EXPECT_TRUE(IsNumber(text, value)) << text;
+  EXPECT_TRUE(ParseNumber(text, value)) << text;
   return value;
 }
 
@@ -295,7 +290,7 @@ TEST(FormatFile, DefinesEveryFormatWithListsTheDialogUnderstands) {
           case clAudioEncoder:
           case clChannel:
           case clVolume: EXPECT_TRUE(StoredChoiceValue(list, entry)) << entry; break;
-          default: EXPECT_TRUE(IsAsSource(entry) || (IsNumber(entry, value) && value > 0)) << entry;
+          default: EXPECT_TRUE(IsAsSource(entry) || (ParseNumber(entry, value) && value > 0)) << entry;
         }
       }
       if (list == clVideoBitRate || list == clSampleRate || list == clAudioBitRate) {

@@ -3,12 +3,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
 #include "app/core/FolderChecks.h"
 #include "app/core/GlobalUnit.h"
 #include "app/widgets/TTrackBar2.h"
+#include "app/windows/ApplicationShell.h"
+#include "engine/runtime/EngineError.h"
 #include "tests/app/windows/WindowTestSupport.h"
 
 namespace quib {
@@ -152,6 +155,22 @@ TEST(MainWindow, BrowseRefusesStoresOrReplacesTheChosenFolder) {
     EXPECT_EQ(f.Settings().OutputDir(), row.Shown) << row.Chosen;
     EXPECT_EQ(f.Prompts.Shown.empty() ? "" : f.Prompts.Shown.front().Text, row.Message) << row.Chosen;
   }
+}
+
+TEST(MainWindow, ErrorsEscapingAHandlerAreReportedWithTheirIcon) {
+  TWindowFixture f;
+  TfrmMain& main = f.Show();
+  auto* application = static_cast<TQuibApplication*>(qApp);
+  application->SetErrorPrompts(&f.Prompts);
+  QTimer::singleShot(0, &main, [] { throw EEngineError("Cannot open the file"); });
+  QTimer::singleShot(0, &main, [] { throw std::runtime_error("Out of paper!"); });
+  QTRY_COMPARE(f.Prompts.Shown.size(), 2u);
+  application->SetErrorPrompts(nullptr);
+  EXPECT_EQ(f.Prompts.Shown[0].Text, "Cannot open the file.");
+  EXPECT_EQ(f.Prompts.Shown[0].Icon, miWarning);
+  EXPECT_EQ(f.Prompts.Shown[0].Caption, kEditionTitle);
+  EXPECT_EQ(f.Prompts.Shown[1].Text, "Out of paper!");
+  EXPECT_EQ(f.Prompts.Shown[1].Icon, miError);
 }
 
 TEST(MainWindow, OpenShowsTheStoredOutputFolder) {

@@ -1,6 +1,7 @@
-// The main of the window tests: an application object on Qt's offscreen
-// platform (unless the test asks for another), the converter and player
-// libraries bound, and the engine's main-thread calls run from Qt's loop.
+// The main of the window tests: an application object on the platform the
+// test program names (Qt's offscreen one, or xcb on the X server the test
+// command provides), the converter libraries bound, and the engine's
+// main-thread calls run from Qt's loop.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Listing the tests needs no display (the build lists them).
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  qputenv("QT_QPA_PLATFORM", QUIB_TEST_PLATFORM);
   qputenv("SDL_AUDIODRIVER", "dummy");
   quib::TQuibApplication application(argc, argv);
   if (!quib::FFLoader().LoadLibraries(quib::ConverterLibraries)) {

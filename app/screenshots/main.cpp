@@ -1,0 +1,82 @@
+// quib-screenshots: shows the converter's windows on the X server and saves
+// pictures of them for the README: the main window with the files, the
+// format selector open, the settings dialog and the progress window.
+//   quib-screenshots FOLDER FILE...
+
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+#include "app/windows/ApplicationShell.h"
+#include "app/windows/WinProgress.h"
+#include "app/windows/winMain.h"
+
+namespace {
+
+using namespace quib;
+
+void Wait(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The screen's picture of an area, as the X server shows it.
+bool Save(const QRect& area, const QString& file) {
+  const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
+                                                                      area.height());
+  const bool saved = picture.save(file);
+  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+  return saved;
+}
+
+// Runs open, which shows a modal window, and saves that window once it shows.
+void SaveModal(const std::function<void()>& open, const QString& file, const std::function<void(QWidget*)>& close) {
+  QTimer::singleShot(1500, [file, close] {
+    if (QWidget* window = QApplication::activeModalWidget()) {
+      Save(window->frameGeometry(), file);
+      close(window);
+    }
+  });
+  open();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ChoosePlatform();
+  TQuibApplication application(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: quib-screenshots FOLDER FILE...\n");
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  std::vector<std::string> files(argv + 2, argv + argc);
+  TConverterProgram program;
+  TfrmMain& main = program.MainWindow();
+  main.move(40, 40);
+  program.Start(files);
+  while (main.AddPending()) Wait(50);
+  Wait(2500);  // the splash closes
+  Save(main.frameGeometry(), folder.filePath("main-window.png"));
+
+  main.Selector()->ToggleList();
+  main.Selector()->DoubleClickEntry(1);
+  Wait(500);
+  Save(main.frameGeometry().united(main.Selector()->ListWidget()->frameGeometry()),
+       folder.filePath("format-selector.png"));
+  main.Selector()->ToggleList();
+
+  SaveModal([&] { main.OpenSettings(); }, folder.filePath("settings-dialog.png"),
+            [](QWidget* window) { window->close(); });
+  SaveModal([&] { main.Start(); }, folder.filePath("progress-window.png"), [](QWidget* window) {
+    if (auto* progress = qobject_cast<TfrmProgress*>(window)) progress->reject();
+  });
+  while (main.Running()) Wait(50);
+  return 0;
+}
