@@ -213,14 +213,18 @@ void TPlayLoop::ShowAudioView(TPlaybackState& state) {
   const int width = Output.Width(), height = Output.Height();
   if (Canvas.Width() != width || Canvas.Height() != height) Canvas.SetSize(width, height);
   const int mode = state.ShowMode;
+  int start;
   {
+    // A copy, so the audio callback never waits for the drawing.
     std::lock_guard guard(state.SampleLock);
-    const TSampleWindow samples{state.SampleArray, ViewStart(state, mode, width, height), state.AudioChannels};
-    if (mode == smWaveform)
-      DrawWaveform(Canvas, samples);
-    else
-      Spectrum.DrawColumn(Canvas, samples);
+    Samples = state.SampleArray;
+    start = ViewStart(state, mode, width, height);
   }
+  const TSampleWindow samples{Samples, start, state.AudioChannels};
+  if (mode == smWaveform)
+    DrawWaveform(Canvas, samples);
+  else
+    Spectrum.DrawColumn(Canvas, samples);
   Output.ShowCanvas(Canvas, 0, 0);
 }
 

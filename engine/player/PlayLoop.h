@@ -4,7 +4,9 @@
 // re-creation and quit — each step under the player mutex, until the
 // playback is closed. Owns the drawing surface and the audio views.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/player/AudioView.h"
 #include "engine/player/PlaybackState.h"
@@ -43,6 +45,7 @@ private:
   TZIVozuzi& Player;
   TVideoOutput Output;
   TRgbCanvas Canvas;
+  std::vector<std::int16_t> Samples;  // the audio views' copy of the sample ring
   TSpectrumView Spectrum;
 };
 

@@ -34,6 +34,16 @@ void ReleasePlaying(TZIVozuzi* player) {
   if (PlayingPlayer == player) PlayingPlayer = nullptr;
 }
 
+// A plain mutex tried for a while: timed mutexes escape the thread checker.
+bool TryLockFor(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!lock.try_lock()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
 void WaitPumpingFor(TManualResetEvent& event) {
   while (!event.WaitFor(10ms))
     if (IsMainThread()) ProcessMainThreadCalls();
@@ -244,7 +254,7 @@ void TZIVozuzi::CloseWatchdog() {
     if (IsMainThread()) ProcessMainThreadCalls();
     if (PlayThreadEnded.WaitFor(100ms)) return;
     std::unique_lock guard(PlayerMutex, std::defer_lock);
-    if (!guard.try_lock_for(100ms)) continue;
+    if (!TryLockFor(guard, 100ms)) continue;
     std::shared_ptr<TPlaybackState> state = Playback();
     if (!state) return;
     ++attempts;

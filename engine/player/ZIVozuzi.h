@@ -128,7 +128,7 @@ private:
   // play thread's loop with Close's forced shutdown.
   mutable std::mutex StateLock;
   std::shared_ptr<TPlaybackState> State_;
-  std::timed_mutex PlayerMutex;
+  std::mutex PlayerMutex;
 
   TEventRing Ring;
   TManualResetEvent PlayThreadEnded{true};

@@ -34,6 +34,8 @@ TRgbPixel PixelAt(Display* display, Window window, int x, int y) {
 TEST(PlayerHostWindow, DrawsThePictureBetweenLetterboxBars) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  // Xvfb has no graphics card: SDL's software renderer, as on such a desktop.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0,

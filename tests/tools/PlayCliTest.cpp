@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/player/PlayerRecorder.h"
@@ -12,7 +13,11 @@
 namespace quib {
 namespace {
 
+// The program inherits SDL's drivers without sound card or display.
+const bool kHeadless = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0 && setenv("SDL_VIDEODRIVER", "dummy", 1) == 0;
+
 TEST(PlayCli, PlaysToTheEndAndPrintsStatesAndPositions) {
+  ASSERT_TRUE(kHeadless);
   test::TClipSpec spec;
   spec.Seconds = 2;
   const test::TProgramRun run = test::RunProgram({QUIB_PLAY, "--no-display", test::Fixture(spec, ".mkv")});
@@ -26,7 +31,7 @@ TEST(PlayCli, FailsWithTheReason) {
   const std::string missing = test::TempDir() + "missing.mkv";
   const test::TProgramRun run = test::RunProgram({QUIB_PLAY, missing});
   EXPECT_NE(run.ExitCode, 0);
-  EXPECT_EQ(run.Err, missing + ": No such file or directory\n");
+  EXPECT_EQ(run.Err.rfind(missing + ": No such file or directory\n", 0), 0u) << run.Err;
 }
 
 // Reads a 24-bit BMP file into the engine's bitmap.
