@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/windows/ApplicationShell.h"
+#include "app/windows/PreviewPane.h"
 #include "app/windows/WinProgress.h"
 #include "app/windows/winMain.h"
 
@@ -63,7 +64,10 @@ int main(int argc, char** argv) {
   program.Start(files);
   while (main.AddPending()) Wait(50);
   Wait(2500);  // the splash closes
+  main.Preview()->Play();
+  Wait(1500);
   Save(main.frameGeometry(), folder.filePath("main-window.png"));
+  main.Preview()->Stop();
 
   main.Selector()->ToggleList();
   main.Selector()->DoubleClickEntry(1);

@@ -1,19 +1,39 @@
 #include "app/windows/PreviewPane.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 #include "app/core/FolderChecks.h"
 #include "app/core/SnapshotFiles.h"
 #include "app/core/TimeLabel.h"
+#include "engine/runtime/PathUtils.h"
+#include "engine/runtime/TextFormat.h"
 
 namespace quib {
 namespace {
+
+// The player reaches a new position within this time after a seek.
+constexpr int kSeekSettleMs = 300;
 
 TImageButton* PaneButton(const QString& icon, const QString& hint, const char* name, QWidget* parent) {
   auto* button = new TImageButton(icon, hint, parent);
   button->setObjectName(name);
   return button;
+}
+
+QString TimeText(std::int64_t microseconds) {
+  return QString::fromStdString(TimeLabelText(RoundedSeconds(microseconds)));
+}
+
+// A copy of the player's picture.
+QImage ImageOf(const TBitmap24& bitmap) {
+  QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
+  const std::size_t rowBytes = static_cast<std::size_t>(bitmap.Width()) * 3;
+  for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(image.scanLine(y), bitmap.ScanLine(y), rowBytes);
+  return image;
 }
 
 }  // namespace
@@ -44,7 +64,7 @@ TPreviewPane::TPreviewPane(std::function<TSettingsStore()> settings, TUserPrompt
   trcVolume->setObjectName("trcVolume");
   trcVolume->setFixedWidth(90);
   trcVolume->SetRange(0, 128);
-  lblTime = new QLabel("00:00:00 / ", this);
+  lblTime = new QLabel(kTimeLabelReset, this);
   lblTime->setObjectName("lblTime");
   lblPTS = new QLabel(kTimeLabelReset, this);
   lblPTS->setObjectName("lblPTS");
@@ -52,6 +72,7 @@ TPreviewPane::TPreviewPane(std::function<TSettingsStore()> settings, TUserPrompt
   auto* times = new QHBoxLayout;
   times->addWidget(trcPreview, 1);
   times->addWidget(lblTime);
+  times->addWidget(new QLabel("/", this));
   times->addWidget(lblPTS);
   auto* transport = new QHBoxLayout;
   for (QWidget* button : {imgbtnPlay, imgbtnPause, imgbtnStop, imgbtnPre, imgbtnNext, imgbtnSnap})
@@ -67,12 +88,32 @@ TPreviewPane::TPreviewPane(std::function<TSettingsStore()> settings, TUserPrompt
   layout->addStretch();
 
   connect(imgbtnPlay, &QToolButton::clicked, this, &TPreviewPane::Play);
+  connect(imgbtnPause, &QToolButton::clicked, this, &TPreviewPane::Pause);
   connect(imgbtnStop, &QToolButton::clicked, this, &TPreviewPane::Stop);
+  connect(imgbtnPre, &QToolButton::clicked, this, &TPreviewPane::Previous);
+  connect(imgbtnNext, &QToolButton::clicked, this, &TPreviewPane::Next);
+  connect(imgbtnSnap, &QToolButton::clicked, this, &TPreviewPane::Snapshot);
   connect(imgbtnMute, &QToolButton::pressed, this, &TPreviewPane::ToggleMute);
   connect(trcVolume, &TTrackBar2::Changed, this, &TPreviewPane::VolumeChanged);
-  for (QWidget* control : std::initializer_list<QWidget*>{imgbtnPause, imgbtnStop, imgbtnSnap, imgbtnPre, imgbtnNext,
-                                                          trcPreview})
-    control->setEnabled(false);
+  connect(trcPreview, &TTrackBar2::ThumbPressed, this, [this] { PositionGuard = true; });
+  connect(trcPreview, &TTrackBar2::ThumbReleased, this, &TPreviewPane::SeekReleased);
+  SeekSettle.setSingleShot(true);
+  SeekSettle.setInterval(kSeekSettleMs);
+  connect(&SeekSettle, &QTimer::timeout, this, [this] { PositionGuard = false; });
+
+  FPlayer.OnFileOpen = [this](TCustomPlayer*, std::int64_t duration, int width, int height, int& screenWidth,
+                              int& screenHeight) { FileOpened(duration, width, height, screenWidth, screenHeight); };
+  FPlayer.OnPosition = [this](TCustomPlayer*, std::int64_t pts) { PositionChanged(pts); };
+  FPlayer.OnState = [this](TCustomPlayer*, TPlayState state) { StateChanged(state); };
+  ShowState(false);
+  imgbtnPre->setEnabled(false);
+  imgbtnNext->setEnabled(false);
+}
+
+TPreviewPane::~TPreviewPane() { ClosePlayer(); }
+
+void TPreviewPane::ClosePlayer() {
+  if (!FPlayer.FileName().empty() || FPlayer.State() != psStop) FPlayer.Close(true);
 }
 
 void TPreviewPane::SetRows(TTaskListModel* rows, QAbstractItemView* view) {
@@ -80,6 +121,8 @@ void TPreviewPane::SetRows(TTaskListModel* rows, QAbstractItemView* view) {
   RowView = view;
   connect(view, &QAbstractItemView::clicked, this, &TPreviewPane::UpdateNeighbours);
 }
+
+// -- Volume and mute
 
 void TPreviewPane::LoadVolume() {
   const TSettingsStore settings = Settings();
@@ -98,13 +141,18 @@ void TPreviewPane::ShowMute(int muted) {
 
 void TPreviewPane::ToggleMute() {
   const int muted = imgbtnMute->property("tag").toInt() == 1 ? 0 : 1;
+  FPlayer.Mute = muted == 1;
   ShowMute(muted);
   Settings().SetMute(muted == 1);
 }
 
 void TPreviewPane::VolumeChanged() {
-  if (!LoadingVolume) Settings().SetVolume(trcVolume->PositionL());
+  if (LoadingVolume) return;
+  FPlayer.SetAudioVolume(trcVolume->PositionL());
+  Settings().SetVolume(trcVolume->PositionL());
 }
+
+// -- Rows
 
 int TPreviewPane::FocusedRow() const {
   const QModelIndex current = RowView ? RowView->currentIndex() : QModelIndex();
@@ -118,32 +166,174 @@ void TPreviewPane::UpdateNeighbours() {
   imgbtnNext->setEnabled(count > 0 && row < count - 1);
 }
 
+// -- Transport
+
+// Playing: Stop, Pause and Snapshot; idle: Play.
+void TPreviewPane::ShowState(bool playing) {
+  imgbtnPlay->setEnabled(!playing);
+  imgbtnPause->setEnabled(playing);
+  imgbtnStop->setEnabled(playing);
+  imgbtnSnap->setEnabled(playing);
+}
+
 void TPreviewPane::Play() {
   UpdateNeighbours();
-  if (Rows && Rows->rowCount() == 0) emit AddRequested();
+  if (Paused) {
+    Paused = false;
+    Stopped = false;
+    ShowState(true);
+    if (FPlayer.Paused()) FPlayer.Resume();
+    return;
+  }
+  if (!FPlayer.LibrariesLoaded() && !FPlayer.LoadLibraries(ExecutableDir() + "LibAV")) {
+    if (Log) Log->appendPlainText(QString::fromStdString(FPlayer.LastError()));
+    return;
+  }
+  if (!Rows || Rows->rowCount() == 0) {
+    emit AddRequested();
+    return;
+  }
+  const QModelIndex current = RowView ? RowView->currentIndex() : QModelIndex();
+  if (!current.isValid()) RowView->setCurrentIndex(Rows->index(0, 0));
+  OpenRow(FocusedRow());
+}
+
+void TPreviewPane::OpenRow(int row) {
+  ShowState(true);
+  imgbtnPlay->setEnabled(false);
+  ClosePlayer();
+  FPlayer.Open(Rows->Item(row).SourceFile, HostWindow(), false);
+  Paused = false;
+  Stopped = false;
+  trcPreview->setEnabled(true);
+}
+
+// The panel's X11 window; 0 (a window of the player's own) on platforms without X11 windows.
+unsigned long TPreviewPane::HostWindow() const {
+  return QGuiApplication::platformName() == "xcb" ? static_cast<unsigned long>(pan1->winId()) : 0;
+}
+
+void TPreviewPane::Pause() {
+  if (Paused) return;
+  if (!FPlayer.Paused()) FPlayer.Pause();
+  Paused = true;
+  Stopped = false;
+  imgbtnPlay->setEnabled(true);
+  imgbtnStop->setEnabled(true);
+  imgbtnSnap->setEnabled(true);
+  imgbtnPause->setEnabled(false);
+}
+
+void TPreviewPane::TogglePlay() {
+  if (Playing())
+    Pause();
+  else
+    Play();
 }
 
 void TPreviewPane::Stop() {
+  if (FPlayer.Paused()) FPlayer.Resume();
+  ClosePlayer();
   trcPreview->SetPositionL(0);
   trcPreview->setEnabled(false);
-  imgbtnPlay->setEnabled(true);
-  for (QWidget* control : std::initializer_list<QWidget*>{imgbtnStop, imgbtnPause, imgbtnSnap})
-    control->setEnabled(false);
-  lblTime->setText(kTimeLabelReset);
-  lblPTS->setText(kTimeLabelReset);
+  Stopped = true;
+  Paused = false;
+  ShowState(false);
+  ResetLabels();
   pan1->update();
 }
 
-bool TPreviewPane::WriteSnapshot(const QImage& full, const QImage& small) {
-  const TSettingsStore settings = Settings();
-  const std::string folder = PrepareOutputFolder(settings, ofSnapshots, Prompts);
-  WriteSnapshotFiles(folder, full, small, SnapshotOptionsOf(settings));
-  return true;
+void TPreviewPane::Previous() {
+  const int row = FocusedRow();
+  UpdateNeighbours();
+  if (row <= 0) return;
+  RowView->setCurrentIndex(Rows->index(row - 1, 0));
+  Stop();
+  Play();
+}
+
+void TPreviewPane::Next() {
+  const int row = FocusedRow();
+  UpdateNeighbours();
+  if (!Rows || row + 1 >= Rows->rowCount()) return;
+  RowView->setCurrentIndex(Rows->index(row + 1, 0));
+  Stop();
+  Play();
+}
+
+void TPreviewPane::ResetLabels() {
+  lblTime->setText(kTimeLabelReset);
+  lblPTS->setText(kTimeLabelReset);
+}
+
+// -- Player events
+
+void TPreviewPane::FileOpened(std::int64_t duration, int width, int height, int& screenWidth, int& screenHeight) {
+  if (Log) {
+    Log->appendPlainText(QString::fromStdString(FPlayer.Probe().GetInfoText()));
+    Log->appendPlainText(QString::fromStdString(
+        Format("duration: %f, frame size: %dx%d", static_cast<double>(duration) / 1000000, width, height)));
+  }
+  screenWidth = pan1->width();
+  screenHeight = pan1->height();
+  Duration = duration;
+  lblPTS->setText(TimeText(duration));
+  trcPreview->SetRange(0, trcPreview->width());
+  trcPreview->setEnabled(duration > 0);
+  FPlayer.SetAudioVolume(trcVolume->PositionL());
+  const int muted = Settings().Mute();
+  if (muted == 0 || muted == 1) FPlayer.Mute = muted == 1;
+  PositionGuard = true;
+  trcPreview->SetPositionL(0);
+  PositionGuard = false;
+}
+
+void TPreviewPane::PositionChanged(std::int64_t pts) {
+  lblTime->setText(TimeText(pts));
+  if (PositionGuard || Duration <= 0) return;
+  trcPreview->SetPositionL(static_cast<int>(pts * trcPreview->Maximum() / Duration));
+}
+
+void TPreviewPane::StateChanged(TPlayState state) {
+  if (state != psEnd) return;
+  trcPreview->SetPositionL(0);
+  FPlayer.Seek(sfAny, false, 0);
+  FPlayer.Pause();
+  Paused = false;
+  Stopped = true;
+  ShowState(false);
+  trcPreview->setEnabled(false);
+  ResetLabels();
+}
+
+void TPreviewPane::SeekReleased() {
+  if (!PositionGuard) return;
+  if (trcPreview->Maximum() > 0)
+    FPlayer.Seek(0, false,
+                 static_cast<std::int64_t>(static_cast<double>(trcPreview->PositionL()) / trcPreview->Maximum() *
+                                           static_cast<double>(Duration)));
+  SeekSettle.start();
+}
+
+// -- Snapshots
+
+void TPreviewPane::Snapshot() {
+  const TBitmap24& frame = FPlayer.CurrentFrame();
+  if (frame.Width() <= 0 || frame.Height() <= 0) return;
+  const QImage full = ImageOf(frame);
+  WriteSnapshot(full, SmallSnapshot(full), true);
 }
 
 void TPreviewPane::SnapshotOfRun(const QImage& full, const QImage& small) {
   if (full.width() <= 0 || full.height() <= 0) return;
-  WriteSnapshot(full, small);
+  WriteSnapshot(full, small, false);
+}
+
+void TPreviewPane::WriteSnapshot(const QImage& full, const QImage& small, bool openFolder) {
+  const TSettingsStore settings = Settings();
+  const std::string folder = PrepareOutputFolder(settings, ofSnapshots, Prompts);
+  WriteSnapshotFiles(folder, full, small, SnapshotOptionsOf(settings));
+  if (openFolder) Desktop.OpenFolder(folder);
 }
 
 }  // namespace quib

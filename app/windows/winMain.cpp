@@ -26,7 +26,6 @@
 #include "app/windows/WinPreference.h"
 #include "app/windows/WinProgress.h"
 #include "app/windows/WinSettings.h"
-#include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/PathUtils.h"
 
 namespace quib {
@@ -66,9 +65,9 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::BindPlayerLibraries() {
-  if (FFLoader().AreLoaded(PlayerLibraries)) return;
-  FFLoader().LibraryPath = LibraryFolder();
-  if (!FFLoader().LoadLibraries(PlayerLibraries)) mmoLog->appendPlainText(Text(FFLoader().LastError()));
+  TZIVozuzi& player = Pane->Player();
+  if (!player.LibrariesLoaded() && !player.LoadLibraries(LibraryFolder()))
+    mmoLog->appendPlainText(Text(player.LastError()));
 }
 
 // -- Building the window
@@ -193,6 +192,10 @@ QWidget* TfrmMain::BuildListArea() {
   removeKey->setShortcut(QKeySequence::Delete);
   connect(removeKey, &QAction::triggered, this, &TfrmMain::Remove);
   addAction(removeKey);
+  auto* playKey = new QAction(this);
+  playKey->setShortcut(Qt::Key_Space);
+  connect(playKey, &QAction::triggered, this, [this] { Pane->TogglePlay(); });
+  addAction(playKey);
 
   lvFIles = new TFileListView(area);
   lvFIles->setObjectName("lvFIles");
@@ -348,7 +351,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   FormatSelector->SaveState();
   RunControl.reset();
   CCAVC.Stop(true);
-  Pane->Stop();
+  Pane->ClosePlayer();
   Probe.reset();
   event->accept();
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <cstdio>
 
 #include "app/windows/ApplicationShell.h"
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   qputenv("QT_QPA_PLATFORM", QUIB_TEST_PLATFORM);
   qputenv("SDL_AUDIODRIVER", "dummy");
+  // Off the X server the preview player draws into a window of SDL's own, on no screen.
+  if (QByteArray(QUIB_TEST_PLATFORM) == "offscreen") qputenv("SDL_VIDEODRIVER", "dummy");
   quib::TQuibApplication application(argc, argv);
   if (!quib::FFLoader().LoadLibraries(quib::ConverterLibraries)) {
     std::fprintf(stderr, "%s\n", quib::FFLoader().LastError().c_str());
