@@ -13,6 +13,7 @@ const QColor kMarker(70, 96, 150);
 }  // namespace
 
 TSelectionBar::TSelectionBar(QWidget* parent) : QWidget(parent) {
+  Bar.StartMarkerWidth = Bar.EndMarkerWidth = kMarkerWidth;
   setMinimumHeight(20);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

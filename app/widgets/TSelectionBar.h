@@ -42,7 +42,7 @@ protected:
 private:
   void Report(TMarkerMoved moved);
 
-  TTrimMarkers Bar{0, kMarkerWidth, kMarkerWidth, 0};
+  TTrimMarkers Bar;  // marker widths set by the constructor
   std::int64_t Seconds = 0;
 };
 

@@ -87,7 +87,7 @@ QSpinBox* TfrmCrop::AddMargin(QGridLayout* grid, int row, const QString& caption
   auto* spin = new QSpinBox(this);
   spin->setObjectName(name);
   spin->setRange(0, 10000);
-  spin->lineEdit()->setReadOnly(true);  // arrows only
+  spin->findChild<QLineEdit*>()->setReadOnly(true);  // arrows only
   grid->addWidget(new QLabel(caption, this), row / 2, row % 2 * 2);
   grid->addWidget(spin, row / 2, row % 2 * 2 + 1);
   return spin;

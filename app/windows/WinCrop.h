@@ -25,6 +25,8 @@
 #include "app/widgets/TTrackBar2.h"
 #include "app/windows/EditorPlayer.h"
 
+class QGridLayout;
+
 namespace quib {
 
 class TfrmCrop : public QDialog {
@@ -62,8 +64,8 @@ private:
   QWidget* BuildCropPage();
   QWidget* BuildEffectPage();
   QWidget* BuildTransport();
-  TEffect AddEffect(class QGridLayout* grid, const QString& caption, const char* name, int low, int high);
-  QSpinBox* AddMargin(class QGridLayout* grid, int row, const QString& caption, const char* name);
+  TEffect AddEffect(QGridLayout* grid, const QString& caption, const char* name, int low, int high);
+  QSpinBox* AddMargin(QGridLayout* grid, int row, const QString& caption, const char* name);
   void BindPlayer();
   void PlaceRectangle(const TCropMargins& margins);
   void TrackerChanged();

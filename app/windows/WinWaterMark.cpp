@@ -251,9 +251,7 @@ QWidget* TfrmWaterMark::BuildProperties() {
       FItems[Selected()].Values.Font.Style = style;
       RedrawText();
     });
-  const std::pair<QCheckBox*, unsigned> styles[] = {
-      {suiChkBold, fsBold}, {suiChkItalic, fsItalic}, {suiChkUnderline, fsUnderline}, {suiChkStrikeOut, fsStrikeOut}};
-  for (const auto& [box_, bit] : styles)
+  for (const auto& [box_, bit] : StyleBoxes())
     connect(box_, &QCheckBox::toggled, this, [this, bit = bit](bool on) { SetFontStyle(bit, on); });
   return box;
 }
@@ -376,13 +374,18 @@ void TfrmWaterMark::AddEntry(const TWmItemRec& item, const QImage& layer) {
   ImgView->AddLayer(layer, item.Location, item.Alpha);
 }
 
+std::array<std::pair<QCheckBox*, unsigned>, 4> TfrmWaterMark::StyleBoxes() const {
+  return {{{suiChkBold, fsBold}, {suiChkItalic, fsItalic}, {suiChkUnderline, fsUnderline},
+           {suiChkStrikeOut, fsStrikeOut}}};
+}
+
 TWmFont TfrmWaterMark::ChosenFont() const {
   TWmFont font;
   font.Name = suiFontCmb->currentFont().family().toStdString();
   font.Size = suiFontSizeCmb->currentText().toInt();
   font.Color = kColors[suiColorBoxcmb->currentIndex()];
-  font.Style = (suiChkBold->isChecked() ? fsBold : 0) | (suiChkItalic->isChecked() ? fsItalic : 0) |
-               (suiChkUnderline->isChecked() ? fsUnderline : 0) | (suiChkStrikeOut->isChecked() ? fsStrikeOut : 0);
+  for (const auto& [box, bit] : StyleBoxes())
+    if (box->isChecked()) font.Style |= bit;
   return font;
 }
 
@@ -469,10 +472,7 @@ void TfrmWaterMark::ListClicked() {
     if (color != std::end(kColors)) suiColorBoxcmb->setCurrentIndex(int(color - std::begin(kColors)));
     const auto back = std::find(std::begin(kColors), std::end(kColors), item.Values.BackColor);
     if (back != std::end(kColors)) suiColorBoxbackground->setCurrentIndex(int(back - std::begin(kColors)));
-    suiChkBold->setChecked(font.Style & fsBold);
-    suiChkItalic->setChecked(font.Style & fsItalic);
-    suiChkUnderline->setChecked(font.Style & fsUnderline);
-    suiChkStrikeOut->setChecked(font.Style & fsStrikeOut);
+    for (const auto& [box, bit] : StyleBoxes()) box->setChecked(font.Style & bit);
     (item.Values.BackColorOn ? rb1 : rb2)->setChecked(true);
     suiColorBoxbackground->setEnabled(item.Values.BackColorOn);
   }

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,6 +72,8 @@ private:
   void PositionChanged();
   void RangeChanged();
   TWmFont ChosenFont() const;
+  // The style check boxes with their font style bits.
+  std::array<std::pair<QCheckBox*, unsigned>, 4> StyleBoxes() const;
   void SetFontStyle(unsigned bit, bool on);
 
   std::unique_ptr<TEditorPlayer> Player;

@@ -40,7 +40,10 @@ TEST(TrimSelection, DefaultShowsExactDuration) {
 }
 
 TTrimMarkers Bar(std::int64_t start, std::int64_t end) {
-  TTrimMarkers bar{838, 10, 10, 100.0};
+  TTrimMarkers bar;
+  bar.BarWidth = 838;
+  bar.StartMarkerWidth = bar.EndMarkerWidth = 10;
+  bar.DurationSec = 100.0;
   bar.Seconds = {start, end};
   bar.StartX = bar.XOf(start, 100);
   bar.EndX = bar.XOf(end, 100);

@@ -40,14 +40,17 @@ TEST_F(WaterMarkWindowFixture, NewTextIsCentredOverTheWholeFile) {
   ASSERT_TRUE(Editor->Load(Item));
   Click("btnAddText");
   ASSERT_TRUE(Editor->InPlaceEditor()->isVisibleTo(Editor.get()));
-  QTest::keyClicks(Editor->InPlaceEditor(), "Hi");
+  const QRectF added = Editor->Items()[0].Location;
+  EXPECT_NEAR(added.center().x(), 360, 1);
+  EXPECT_NEAR(added.center().y(), 288, 1);
+  QTest::keyClicks(Editor->InPlaceEditor(), "Hi");  // the box follows the text from its top-left corner
   Click("btnOk");
   ASSERT_EQ(Item.WaterMarks.size(), 1u);
   const TWmRec& mark = Item.WaterMarks[0];
   EXPECT_EQ(mark.Text, "Hi");
   EXPECT_EQ(mark.Kind, wkText);
-  EXPECT_NEAR(mark.Left + mark.Width / 2.0, 360, 1.5);
-  EXPECT_NEAR(mark.Top + mark.Height / 2.0, 288, 1.5);
+  EXPECT_EQ(QPoint(mark.Left, mark.Top), added.topLeft().toPoint());
+  EXPECT_LT(mark.Width, added.width());
   EXPECT_EQ((std::vector<int>{mark.TextAlpha, mark.BackColorOn, mark.StartSec, mark.EndSec, mark.Font.Size}),
             (std::vector<int>{125, 0, 0, 10, 26}));
   EXPECT_EQ(mark.Font.Color, QColor(Qt::blue));
