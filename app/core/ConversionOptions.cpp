@@ -31,7 +31,7 @@ bool IsOneOf(const std::string& value, std::initializer_list<const char*> names)
   return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
 }
 
-// Step 1: disc formats run through a target.
+// Disc formats run through a target.
 void ApplyDiscTarget(const std::string& keyword, const std::string& videoSize, TOutputOptions& output) {
   struct TDisc {
     const char* Keyword;
@@ -92,7 +92,7 @@ void SetVolume(int code, const TSettingsStore& settings, TOutputOptions& output)
   if (volume != "256") output.AudioVolume = Integer(Number(volume));
 }
 
-// Step 3: formats without video.
+// Formats without video.
 void BuildAudioOnly(int code, const std::string& keyword, const TSourceFacts& source, const TSettingsStore& settings,
                     TOutputOptions& output, TInputOptions& input) {
   output.AudioCodec = settings.AudioEncoder(code, true);
@@ -109,7 +109,7 @@ void BuildAudioOnly(int code, const std::string& keyword, const TSourceFacts& so
   output.DisableSubtitle = true;
 }
 
-// Step 4: the video encoder, its preset, bit rate, frame rate and container.
+// The video encoder, its preset, bit rate, frame rate and container.
 void SetVideoEncoding(int code, const std::string& keyword, const TSourceFacts& source,
                       const TSettingsStore& settings, TOutputOptions& output) {
   const std::string encoder = settings.VideoEncoder(code);
@@ -152,7 +152,7 @@ void SnapH263(const std::string& videoSize, int& width, int& height) {
   if (width > 704) width = 704, height = 576;
 }
 
-// Step 5: the frame size and the zoom mode.
+// The frame size and the zoom mode.
 void SetFrameSize(int code, const TlvFilesRecord& item, const TSourceFacts& source, const TSettingsStore& settings,
                   TUserPrompts& prompts, TOutputOptions& output) {
   std::string size = settings.VideoSize(code);
@@ -180,7 +180,7 @@ void SetFrameSize(int code, const TlvFilesRecord& item, const TSourceFacts& sour
   if (!chain.empty()) output.VideoFilters = output.VideoFilters.empty() ? chain : output.VideoFilters + "," + chain;
 }
 
-// Step 6: the audio of a video format.
+// The audio of a video format.
 void SetAudioOfVideo(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
   std::string encoder = settings.AudioEncoder(code, false);
   if (encoder == "libamr_nb") encoder = "libopencore_amrnb";

@@ -63,7 +63,7 @@ std::string PercentEncoded(const std::string& text) {
 std::string ShippedFormatFile() { return ShippedDataFolder() + kFormatFileName; }
 
 void TGlobalObject::StartUp(const std::string& shippedFormatFile) {
-  const std::string folder = GetSpecialFolder();
+  const std::string folder = DataFolder();
   CreateDataFolder(folder);
   SetSettingsIniPath(folder + kSettingsFileName);
   SetFormatIniPath(folder + kFormatFileName);
@@ -93,7 +93,7 @@ void TGlobalObject::SetWebsiteAddress(const std::string& value) {
   if (!value.empty()) WebsiteAddressValue = value;
 }
 
-std::string TGlobalObject::GetSpecialFolder() {
+std::string TGlobalObject::DataFolder() {
   if (const char* folder = Environment("QUIB_DATA_DIR")) return IncludeTrailingPathDelimiter(folder);
   const char* dataHome = Environment("XDG_DATA_HOME");
   // Relative paths in XDG variables are to be ignored.

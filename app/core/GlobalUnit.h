@@ -55,7 +55,7 @@ public:
   // The machine-wide data folder of the INI files, with a trailing '/': the
   // environment variable QUIB_DATA_DIR when set, else $XDG_DATA_HOME/quibvidira,
   // else ~/.local/share/quibvidira.
-  static std::string GetSpecialFolder();
+  static std::string DataFolder();
   // The user's own folder: $HOME, else the home folder of the user's account.
   static std::string UserProfileFolder();
   // True only when a new file (prefix "DA") can be created in the folder and removed again.

@@ -1,6 +1,5 @@
 #pragma once
-// A classic INI file, read and written key by key the way the Windows private
-// profile functions do it:
+// A classic INI file, read and written key by key:
 // - every call reads the file again, so a value written by anyone is seen by
 //   the next read; nothing is cached;
 // - section and key names match without regard to (ASCII) case; the first

@@ -45,15 +45,17 @@ TRunControl::~TRunControl() {
 bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std::string& outputFolder) {
   ApplyPriority(Component, Settings.Priority());
   Rows.clear();
+  Items.clear();
   Destinations.clear();
-  RowList = &rows;
   if (std::none_of(rows.begin(), rows.end(), [](const TTaskRow& row) { return row.Ticked; })) return false;
   Component.ClearTasks();
   Component.SetPreview(true);
   Folder = outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder;
   for (std::size_t row = 0; row < rows.size(); ++row)
-    if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, formatCode, Folder))
+    if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, formatCode, Folder)) {
       Rows.push_back(static_cast<int>(row));
+      Items.push_back(*rows[row].Item);
+    }
   return !Rows.empty();
 }
 
@@ -98,13 +100,13 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
 }
 
 void TRunControl::Progress(const TProgressInfo& info) {
-  if (info.TaskIndex < 0 || info.TaskIndex >= static_cast<int>(Rows.size())) return;
+  if (!HasTask(info.TaskIndex)) return;
   const int row = Rows[info.TaskIndex];
   const int percent = ProgressPercent(info.CurrentDuration, info.TotalDuration);
   View.ShowRowProgress(row, ProgressCellText(percent));
   View.ShowProgress(row, percent, SecondsLabel(info.CurrentDuration), SecondsLabel(info.TotalDuration),
                     SizeLabel(info.CurrentSize), TaskCounterLabel(info.TaskIndex, Component.TaskCount()),
-                    ShortCaption((*RowList)[row].Item->SourceFile));
+                    ShortCaption(Items[info.TaskIndex].SourceFile));
 }
 
 void TRunControl::Terminate(const TTerminateInfo& info) {
@@ -113,7 +115,7 @@ void TRunControl::Terminate(const TTerminateInfo& info) {
     View.RunEnded();
     return;
   }
-  if (info.TaskIndex >= static_cast<int>(Rows.size())) return;
+  if (!HasTask(info.TaskIndex)) return;
   const int row = Rows[info.TaskIndex];
   if (info.Finished) View.ShowRowProgress(row, "100%");
   View.TaskEnded(row, Destinations[info.TaskIndex], info.Finished, info.Exception ? info.ExceptionMsg : std::string());
@@ -123,8 +125,8 @@ void TRunControl::Terminate(const TTerminateInfo& info) {
 }
 
 void TRunControl::CustomHook(THookInfo& info) {
-  if (info.TaskIndex < 0 || info.TaskIndex >= static_cast<int>(Rows.size())) return;
-  Renderer.Render(*info.Bitmap, info.PTS, *(*RowList)[Rows[info.TaskIndex]].Item);
+  if (!HasTask(info.TaskIndex)) return;
+  Renderer.Render(*info.Bitmap, info.PTS, Items[info.TaskIndex]);
 }
 
 }  // namespace quib

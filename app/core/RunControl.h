@@ -1,5 +1,5 @@
 #pragma once
-// A conversion run, without windows: Start turns every ticked row of the
+// A conversion run, without windows: Prepare turns every ticked row of the
 // task list into a task of the conversion component; the component's events
 // then update the rows and the progress display, the frame renderer draws
 // each item's effects, and after the last task the output folder opens or
@@ -8,8 +8,9 @@
 // Threads. Prepare, the progress, preview and termination handling run on
 // the main thread (the component delivers them there; a threaded run's
 // termination is passed to the main thread here). The custom hook runs on
-// the worker, which owns the renderer while a task runs; the rows' items are
-// not changed during a run.
+// the worker, which owns the renderer while a task runs and reads only the
+// run's own copies of the items, so no window's rows are read off the main
+// thread.
 
 #include <string>
 #include <vector>
@@ -71,14 +72,16 @@ private:
   void Terminate(const TTerminateInfo& info);
   void CustomHook(THookInfo& info);
   bool AddRowTask(int row, TlvFilesRecord& item, int formatCode, const std::string& folder);
+  bool HasTask(int task) const { return task >= 0 && task < static_cast<int>(Rows.size()); }
 
   DEVevuzUZU& Component;
   const TSettingsStore& Settings;
   TUserPrompts& Prompts;
   TDesktopActions& Desktop;
   TRunView& View;
-  std::vector<TTaskRow>* RowList = nullptr;  // the rows of the run being prepared or run
-  std::vector<int> Rows;                     // main thread; read by the worker's hook during a run
+  // Written by Prepare on the main thread before the run starts; read-only while it runs.
+  std::vector<int> Rows;                     // by task: its row
+  std::vector<TlvFilesRecord> Items;         // by task: its row's item as the run was prepared
   std::vector<std::string> Destinations;     // by task
   std::string Folder;                        // where the run writes
   TFrameRenderer Renderer;                   // the worker's, one task at a time

@@ -146,7 +146,7 @@ protected:
   virtual void RelayTerminate(TCustomFFmpeg* sender);
 
 private:
-  class TDoTerminateThread;
+  class TTerminateRelayThread;
 
   // Task list
   void RefuseWhileWorking(const char* operation) const;
@@ -222,7 +222,7 @@ private:
 
   std::mutex TerminateThreadsLock;
   // -- The following fields are guarded by TerminateThreadsLock.
-  std::vector<std::unique_ptr<TDoTerminateThread>> TerminateThreads;
+  std::vector<std::unique_ptr<TTerminateRelayThread>> TerminateThreads;
   // Set when the latest termination delivery is done; the next one waits for it.
   std::shared_ptr<TManualResetEvent> LastDelivery;
   // --

@@ -3,7 +3,7 @@
 // application's handlers, and the run's last event.
 
 #include "engine/component/DEVevuzUZU.h"
-#include "engine/component/DoTerminateThread.h"
+#include "engine/component/TerminateRelayThread.h"
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/MainThread.h"
 
@@ -115,7 +115,7 @@ void TCustomDEVevuzUZU::DeliverTermination(const TTerminateEvent& handler) {
   }
   ReapTerminateThreads();
   std::lock_guard guard(TerminateThreadsLock);
-  auto thread = std::make_unique<TDoTerminateThread>(*this, TerminateInfo, handler, LastDelivery);
+  auto thread = std::make_unique<TTerminateRelayThread>(*this, TerminateInfo, handler, LastDelivery);
   LastDelivery = thread->Done();
   TerminateThreads.push_back(std::move(thread));
 }

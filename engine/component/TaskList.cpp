@@ -2,7 +2,7 @@
 // them, their probers, the libraries, and the properties every task takes.
 
 #include "engine/component/DEVevuzUZU.h"
-#include "engine/component/DoTerminateThread.h"
+#include "engine/component/TerminateRelayThread.h"
 #include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/TextFormat.h"
 

@@ -9,6 +9,7 @@
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/SwResampleApi.h"
 #include "engine/runtime/TextFormat.h"
+#include "engine/transcoder/SyncDecisions.h"
 #include "engine/transcoder/TranscodeRun.h"
 
 namespace quib {
@@ -36,7 +37,7 @@ TSamplePlanes SamplePlanesOf(const AVFrame& frame) {
 namespace {
 
 // Grows the conversion buffer to hold count samples in the encoder's format.
-void GrowConverted(TStreamOutput& out, int count) {
+void GrowConverted(TStreamEncoding& out, int count) {
   if (count <= out.ConvertedCapacity) return;
   out.Converted.reset();
   out.ConvertedCapacity = 0;
@@ -48,52 +49,61 @@ void GrowConverted(TStreamOutput& out, int count) {
 
 }  // namespace
 
-void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame) {
-  TStreamOutput& out = *ost.Out;
-  const int encoderRate = out.Encoder->sample_rate, decoderRate = frame->sample_rate;
+void TTranscodeRun::DoAudioOut(TOutputStreamState& ost, TInputStream& ist, AVFrame* frame) {
+  TStreamEncoding& out = *ost.Out;
   PrepareResampler(out, frame);
+  const std::optional<int> skip = SyncAudio(ost, ist, *frame);
+  if (!skip) return;
+  QueueSamples(out, *frame, *skip);
+  EncodeQueuedAudio(out, false);
+}
 
-  int skip = 0;
-  if (Settings.AudioSyncMethod != 0) {
-    const double delta = SyncInputSeconds(ost) * encoderRate - static_cast<double>(out.SyncOpts) -
-                         ff::av_audio_fifo_size(out.Fifo.get());
-    const int inputDelta = static_cast<int>(delta * decoderRate / encoderRate);
-    if (std::fabs(delta) > 50) {
-      if (ist.IsStart || std::fabs(delta) > Settings.AudioDriftThreshold * encoderRate) {
-        if (inputDelta < 0) {
-          skip = std::min(-inputDelta, frame->nb_samples);
-          if (Settings.Verbose > 2)
-            GetLogger().LogFmt(&Job, llVerbose, "discarding %d audio samples", static_cast<int>(-delta));
-          if (skip == frame->nb_samples) return;
-          ist.IsStart = false;
-        } else {
-          ist.IsStart = false;
-          QueueSilence(out, static_cast<int>(delta));
-          if (Settings.Verbose > 2)
-            GetLogger().LogFmt(&Job, llVerbose, "adding %d audio samples of silence", static_cast<int>(delta));
-        }
-      } else if (Settings.AudioSyncMethod > 1) {
-        const int compensation =
-            std::clamp(static_cast<int>(delta), -Settings.AudioSyncMethod, Settings.AudioSyncMethod);
-        if (Settings.Verbose > 2)
-          GetLogger().LogFmt(&Job, llVerbose, "compensating audio timestamp drift:%f compensation:%d in:%d", delta,
-                             compensation, encoderRate);
-        ff::swr_set_compensation(out.Resampler.get(), compensation, encoderRate);
-      }
-    }
-  } else {
+// Applies the sync decision for a block; the samples to drop from its start,
+// none when the whole block goes.
+std::optional<int> TTranscodeRun::SyncAudio(TOutputStreamState& ost, TInputStream& ist, const AVFrame& frame) {
+  TStreamEncoding& out = *ost.Out;
+  const int encoderRate = out.Encoder->sample_rate;
+  if (Settings.AudioSyncMethod == 0)
     out.SyncOpts = std::llrint(SyncInputSeconds(ost) * encoderRate) - ff::av_audio_fifo_size(out.Fifo.get());
+  const double delta = SyncInputSeconds(ost) * encoderRate - static_cast<double>(out.SyncOpts) -
+                       ff::av_audio_fifo_size(out.Fifo.get());
+  const TAudioSync sync = DecideAudioSync({Settings.AudioSyncMethod, delta, frame.sample_rate, encoderRate,
+                                           frame.nb_samples, ist.IsStart, Settings.AudioDriftThreshold});
+  const bool verbose = Settings.Verbose > 2;
+  switch (sync.Action) {
+    case asDiscard:
+      if (verbose) GetLogger().LogFmt(&Job, llVerbose, "discarding %d audio samples", static_cast<int>(-delta));
+      if (sync.Samples == frame.nb_samples) return std::nullopt;
+      ist.IsStart = false;
+      return sync.Samples;
+    case asAddSilence:
+      ist.IsStart = false;
+      QueueSilence(out, sync.Samples);
+      if (verbose) GetLogger().LogFmt(&Job, llVerbose, "adding %d audio samples of silence", sync.Samples);
+      return 0;
+    case asCompensate:
+      if (verbose)
+        GetLogger().LogFmt(&Job, llVerbose, "compensating audio timestamp drift:%f compensation:%d in:%d", delta,
+                           sync.Samples, encoderRate);
+      ff::swr_set_compensation(out.Resampler.get(), sync.Samples, encoderRate);
+      return 0;
+    case asKeep:
+      break;
   }
+  return 0;
+}
 
-  const std::uint8_t** input = const_cast<const std::uint8_t**>(frame->extended_data);
+// Converts the block, less its first skip samples, into the queue of samples waiting for the encoder.
+void TTranscodeRun::QueueSamples(TStreamEncoding& out, const AVFrame& frame, int skip) {
+  const std::uint8_t** input = const_cast<const std::uint8_t**>(frame.extended_data);
   if (skip > 0) {
-    const TSamplePlanes planes = SamplePlanesOf(*frame);
+    const TSamplePlanes planes = SamplePlanesOf(frame);
     out.InputPlanes.resize(static_cast<std::size_t>(planes.Count));
     for (int p = 0; p < planes.Count; ++p)
-      out.InputPlanes[p] = frame->extended_data[p] + static_cast<std::ptrdiff_t>(skip) * planes.Step;
+      out.InputPlanes[p] = frame.extended_data[p] + static_cast<std::ptrdiff_t>(skip) * planes.Step;
     input = out.InputPlanes.data();
   }
-  const int count = frame->nb_samples - skip;
+  const int count = frame.nb_samples - skip;
   if (out.Resampler) {
     const int converted = ConvertSamples(out, input, count);
     if (converted > 0 && ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(out.Converted.get()), converted) < 0)
@@ -101,12 +111,11 @@ void TTranscodeRun::DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* f
   } else if (ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(const_cast<std::uint8_t**>(input)), count) < 0) {
     throw FFmpegException("av_fifo_realloc2() failed");
   }
-  EncodeQueuedAudio(out, false);
 }
 
 // Builds the converter when the input differs from what the encoder takes
 // (or drift is compensated), and again whenever the input changes.
-void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
+void TTranscodeRun::PrepareResampler(TStreamEncoding& out, const AVFrame* frame) {
   const AVCodecContext* encoder = out.Encoder;
   AVChannelLayout input = LayoutOf(frame);
   const bool needed = out.AudioResample || frame->format != encoder->sample_fmt ||
@@ -148,7 +157,7 @@ void TTranscodeRun::PrepareResampler(TStreamOutput& out, const AVFrame* frame) {
   out.ResamplerRate = frame->sample_rate;
 }
 
-int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input, int count) {
+int TTranscodeRun::ConvertSamples(TStreamEncoding& out, const std::uint8_t** input, int count) {
   const int capacity = ff::swr_get_out_samples(out.Resampler.get(), count);
   if (capacity < 0) throw FFmpegException("Out of memory in do_audio_out");
   GrowConverted(out, capacity);
@@ -158,7 +167,7 @@ int TTranscodeRun::ConvertSamples(TStreamOutput& out, const std::uint8_t** input
   return 0;
 }
 
-void TTranscodeRun::QueueSilence(TStreamOutput& out, int count) {
+void TTranscodeRun::QueueSilence(TStreamEncoding& out, int count) {
   if (count <= 0) return;
   GrowConverted(out, count);
   ff::av_samples_set_silence(out.Converted.get(), 0, count, out.Encoder->ch_layout.nb_channels, out.Encoder->sample_fmt);
@@ -170,7 +179,7 @@ void TTranscodeRun::QueueSilence(TStreamOutput& out, int count) {
 // encoders without a frame size. At the end (flush) the converter's last
 // samples join the queue and a partial last frame is sent shorter where the
 // encoder allows it, padded with silence otherwise.
-void TTranscodeRun::EncodeQueuedAudio(TStreamOutput& out, bool flush) {
+void TTranscodeRun::EncodeQueuedAudio(TStreamEncoding& out, bool flush) {
   AVCodecContext* encoder = out.Encoder;
   if (flush && out.Resampler) {
     const int capacity = ff::swr_get_out_samples(out.Resampler.get(), 0);

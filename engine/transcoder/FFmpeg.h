@@ -56,9 +56,9 @@ struct TInputFile {
   std::vector<TInputStreamSetup> Streams;
 };
 
-// One stream of an output file as the stream builders configure it; the run
-// opens its encoder.
-struct TOutputStreamSetup {
+// The settings of one stream of an output file, as the stream builders make
+// them before the run; the run opens its encoder.
+struct TOutputStreamSettings {
   AVStream* Stream = nullptr;          // the muxer's
   TEncoderPtr Encoder;
   const AVCodec* Codec = nullptr;      // the encoder chosen by name, or null
@@ -77,7 +77,7 @@ struct TOutputFile {
 
   TFormatContextPtr Context;
   std::string Url;
-  std::vector<std::unique_ptr<TOutputStreamSetup>> Streams;
+  std::vector<std::unique_ptr<TOutputStreamSettings>> Streams;
   TDictionaryPtr FormatOptions;        // private options for the muxer
 };
 
@@ -304,12 +304,12 @@ private:
   void DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
                          bool& subtitle);
   // A stream with its encoder context; it takes the pending codec tag and bitstream filters.
-  TOutputStreamSetup& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
+  TOutputStreamSettings& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
                                       TPendingStream& pending);
   const AVCodec* NamedEncoder(std::string& name, AVMediaType type);
   const AVCodec* ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type);
-  void SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec);
-  void SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec);
+  void SetVideoEncoding(TOutputFile& output, TOutputStreamSettings& stream, const AVCodec* codec);
+  void SetAudioEncoding(TOutputStreamSettings& stream, const AVCodec* codec);
   void SetRateControlOverride(AVCodecContext* encoder);
   // The output steps, in order; each raises ERefusal when the output cannot be made.
   void CreateOutput(const std::string& fileName, bool join);

@@ -43,7 +43,7 @@ bool NeedsNumberedNames(const AVOutputFormat* format, const AVDictionary* option
 }
 
 // The stream takes the pending language; the pending settings start over.
-void StreamCreated(TOutputStreamSetup& stream, TPendingStream& pending) {
+void StreamCreated(TOutputStreamSettings& stream, TPendingStream& pending) {
   if (!pending.Language.empty()) ff::av_dict_set(&stream.Stream->metadata, "language", pending.Language.c_str(), 0);
   pending.StreamCreated();
 }
@@ -197,14 +197,14 @@ void TCustomFFmpeg::JoinInputs(TOutputFile& output) {
   for (std::size_t i = 1; i < InputFiles.size(); ++i) OutputFiles.push_back(&output);
 }
 
-TOutputStreamSetup& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
+TOutputStreamSettings& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
                                                    TPendingStream& pending) {
   AVFormatContext* context = output.Context.get();
   const unsigned index = context->nb_streams;
   AVStream* stream = ff::avformat_new_stream(context, nullptr);
   if (!stream) throw FFmpegException("Could not alloc stream");
   if (index < MaxStreams && StreamIdMap[index]) stream->id = StreamIdMap[index];
-  auto setup = std::make_unique<TOutputStreamSetup>();
+  auto setup = std::make_unique<TOutputStreamSettings>();
   setup->Stream = stream;
   setup->Encoder.reset(ff::avcodec_alloc_context3(codec));
   if (!setup->Encoder) throw FFmpegException("avcodec_alloc_context failed");
@@ -243,7 +243,7 @@ void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
   TPendingStream& pending = Settings.Pending[skVideo];
   const bool copy = pending.StreamCopy != 0;
   const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, pending.CodecName, AVMEDIA_TYPE_VIDEO);
-  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_VIDEO, pending);
+  TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_VIDEO, pending);
   if (!copy && !pending.CodecName.empty()) stream.Codec = codec;
   AVCodecContext* encoder = stream.Encoder.get();
   AVCodecContext* defaults = LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO);
@@ -268,7 +268,7 @@ void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
   Settings.FramePixFmt = -1;
 }
 
-void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSetup& stream, const AVCodec* codec) {
+void TCustomFFmpeg::SetVideoEncoding(TOutputFile& output, TOutputStreamSettings& stream, const AVCodec* codec) {
   AVCodecContext* encoder = stream.Encoder.get();
   if (encoder->codec_id == AV_CODEC_ID_NONE)
     encoder->codec_id = ff::av_guess_codec(output.Context->oformat, nullptr, output.Context->url, nullptr,
@@ -343,7 +343,7 @@ void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
   TPendingStream& pending = Settings.Pending[skAudio];
   const bool copy = pending.StreamCopy != 0;
   const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, pending.CodecName, AVMEDIA_TYPE_AUDIO);
-  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_AUDIO, pending);
+  TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_AUDIO, pending);
   if (!copy && !pending.CodecName.empty()) stream.Codec = codec;
   AVCodecContext* encoder = stream.Encoder.get();
   if (output.Context->oformat->flags & AVFMT_GLOBALHEADER) {
@@ -364,7 +364,7 @@ void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
   StreamCreated(stream, pending);
 }
 
-void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSetup& stream, const AVCodec* codec) {
+void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSettings& stream, const AVCodec* codec) {
   AVCodecContext* encoder = stream.Encoder.get();
   ApplyLibraryOptions(encoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO), ofAudio | ofEncoding);
   if (Settings.AudioQScale > kNoAudioQScale) {
@@ -395,7 +395,7 @@ void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
   const bool copy = pending.StreamCopy != 0;
   // Subtitles take no default encoder of the format: without a name, none.
   const AVCodec* codec = copy ? nullptr : NamedEncoder(pending.CodecName, AVMEDIA_TYPE_SUBTITLE);
-  TOutputStreamSetup& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_SUBTITLE, pending);
+  TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_SUBTITLE, pending);
   stream.Codec = codec;
   stream.Encoder->time_base = AVRational{1, AV_TIME_BASE};  // subtitle times are kept in µs
   if (copy)

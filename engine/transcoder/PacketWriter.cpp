@@ -17,7 +17,7 @@ namespace quib {
 
 // Sends a frame (null: the end) and writes every packet that comes out;
 // returns the bytes written.
-int TTranscodeRun::Encode(TStreamOutput& out, const AVFrame* frame) {
+int TTranscodeRun::Encode(TStreamEncoding& out, const AVFrame* frame) {
   AVCodecContext* encoder = out.Encoder;
   const bool video = encoder->codec_type == AVMEDIA_TYPE_VIDEO;
   const char* failure = video ? "Video encoding failed" : "Audio encoding failed";
@@ -39,7 +39,7 @@ int TTranscodeRun::Encode(TStreamOutput& out, const AVFrame* frame) {
   return bytes;
 }
 
-void TTranscodeRun::TakeQualityStats(TStreamOutput& out, const AVPacket* packet) {
+void TTranscodeRun::TakeQualityStats(TStreamEncoding& out, const AVPacket* packet) {
   std::size_t size = 0;
   const std::uint8_t* stats = ff::av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &size);
   if (!stats || size < 8) return;
@@ -51,9 +51,9 @@ void TTranscodeRun::TakeQualityStats(TStreamOutput& out, const AVPacket* packet)
 
 // Passes a packet (in the encoder's time base; null: the end) through the
 // stream's bitstream filters, in order, and writes what comes out.
-void TTranscodeRun::WriteFrame(TStreamOutput& out, AVPacket* packet) { FilterAndWrite(out, 0, packet); }
+void TTranscodeRun::WriteFrame(TStreamEncoding& out, AVPacket* packet) { FilterAndWrite(out, 0, packet); }
 
-void TTranscodeRun::FilterAndWrite(TStreamOutput& out, std::size_t level, AVPacket* packet) {
+void TTranscodeRun::FilterAndWrite(TStreamEncoding& out, std::size_t level, AVPacket* packet) {
   if (level == out.Bitstream.size()) {
     if (packet) WriteFiltered(out, packet);
     return;
@@ -72,7 +72,7 @@ void TTranscodeRun::FilterAndWrite(TStreamOutput& out, std::size_t level, AVPack
   if (!packet) FilterAndWrite(out, level + 1, nullptr);
 }
 
-void TTranscodeRun::WriteFiltered(TStreamOutput& out, AVPacket* packet) {
+void TTranscodeRun::WriteFiltered(TStreamEncoding& out, AVPacket* packet) {
   packet->stream_index = out.Stream->index;
   ff::av_packet_rescale_ts(packet, out.Encoder->time_base, out.Stream->time_base);
   const std::int64_t start = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;

@@ -18,7 +18,7 @@ std::array<std::atomic<int>, 52> QpHistogram{};
 
 double Psnr(double error) { return -10.0 * std::log10(error); }
 
-std::string PsnrText(const AVCodecContext* encoder, const TStreamOutput& out, bool last, int frames) {
+std::string PsnrText(const AVCodecContext* encoder, const TStreamEncoding& out, bool last, int frames) {
   std::string text = "PSNR=";
   double errors = 0, scales = 0;
   for (int plane = 0; plane < 3; ++plane) {
@@ -47,8 +47,8 @@ void TTranscodeRun::PrintReport(bool last, int fileIndex) {
   float quality = -1;
   double outputTime = 0;
   bool video = false;
-  for (const TOutputStream& ost : OutputStreams) {
-    const TStreamOutput& out = *ost.Out;
+  for (const TOutputStreamState& ost : OutputStreams) {
+    const TStreamEncoding& out = *ost.Out;
     const AVCodecContext* encoder = out.Encoder;
     const bool isVideo = encoder->codec_type == AVMEDIA_TYPE_VIDEO;
     const float q = out.Setup->StreamCopy ? -1.0f : static_cast<float>(out.Quality) / FF_QP2LAMBDA;
@@ -102,7 +102,7 @@ void TTranscodeRun::PrintReport(bool last, int fileIndex) {
   }
 }
 
-void TTranscodeRun::DoVideoStats(TStreamOutput& out, int frameSize) {
+void TTranscodeRun::DoVideoStats(TStreamEncoding& out, int frameSize) {
   if (!Job.VStatsFile) {
     Job.VStatsFile = std::fopen(Settings.VStatsFileName.c_str(), "w");
     if (!Job.VStatsFile) throw FFmpegException("fopen fail: " + Settings.VStatsFileName);

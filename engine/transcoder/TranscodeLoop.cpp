@@ -31,7 +31,7 @@ int FrameLimitOf(const TTranscoderSettings& settings, AVMediaType type) {
 
 }  // namespace
 
-double TTranscodeRun::SyncInputSeconds(const TOutputStream& ost) const {
+double TTranscodeRun::SyncInputSeconds(const TOutputStreamState& ost) const {
   return static_cast<double>(ost.SyncInput->Pts - Settings.StartTime) / AV_TIME_BASE;
 }
 
@@ -123,7 +123,7 @@ bool TTranscodeRun::DeliverPacket(TInputStream& ist) {
 int TTranscodeRun::ChooseInput() {
   int file = -1;
   double inputMinimum = 1e100, outputMinimum = 1e100;
-  for (const TOutputStream& ost : OutputStreams) {
+  for (const TOutputStreamState& ost : OutputStreams) {
     const TInputStream& ist = *InputStreams[ost.SourceIndex];
     if (ist.IsPastRecordingTime || NoPacket[ist.FileIndex]) continue;
     if (!InputFileStates[ist.FileIndex].EofReached) {
@@ -216,7 +216,7 @@ int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
   if (packet && packet->dts != AV_NOPTS_VALUE) ist.NextPts = ist.Pts = ToMicroseconds(packet->dts, timeBase);
 
   if (packet) {
-    for (TOutputStream& ost : OutputStreams)
+    for (TOutputStreamState& ost : OutputStreams)
       if (ost.SourceIndex >= 0 && InputStreams[ost.SourceIndex].get() == &ist && ost.Out->Setup->StreamCopy &&
           (Settings.StartTime == 0 || ist.Pts >= Settings.StartTime))
         CopyPacket(ost, ist, packet);
@@ -233,7 +233,7 @@ int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
     int got = 0;
     if (ff::avcodec_decode_subtitle2(ist.Decoder, &subtitle, &got, packet) < 0) return -1;
     if (got)
-      for (TOutputStream& ost : OutputStreams)
+      for (TOutputStreamState& ost : OutputStreams)
         if (InputStreams[ost.SourceIndex].get() == &ist && ost.Out->EncodingNeeded)
           DoSubtitleOut(*ost.Out, subtitle, packet->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
                                                                           : ToMicroseconds(packet->pts, timeBase));
@@ -271,7 +271,7 @@ int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
   }
   if (!packet) {
     const bool drainEncoders = !Job.JoinMode || ist.FileIndex + 1 >= Job.InputFileCount() || Job.BreakRequested;
-    for (TOutputStream& ost : OutputStreams) {
+    for (TOutputStreamState& ost : OutputStreams) {
       if (!drainEncoders || InputStreams[ost.SourceIndex].get() != &ist || !ost.Out->EncodingNeeded ||
           ost.Out->Drained)
         continue;
@@ -284,7 +284,7 @@ int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
 
 void TTranscodeRun::DispatchFrame(TInputStream& ist, AVFrame* frame) {
   AVFrame* picture = ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? PreProcessVideoFrame(ist, frame) : frame;
-  for (TOutputStream& ost : OutputStreams) {
+  for (TOutputStreamState& ost : OutputStreams) {
     if (InputStreams[ost.SourceIndex].get() != &ist || !ost.Out->EncodingNeeded) continue;
     if (ost.Out->Encoder->codec_type == AVMEDIA_TYPE_AUDIO)
       DoAudioOut(ost, ist, frame);
@@ -372,8 +372,8 @@ void TTranscodeRun::EmulateRate(const TInputStream& ist) {
   if (ahead > 1000) std::this_thread::sleep_for(std::chrono::milliseconds(ahead / 1000));
 }
 
-void TTranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket* packet) {
-  TStreamOutput& out = *ost.Out;
+void TTranscodeRun::CopyPacket(TOutputStreamState& ost, TInputStream& ist, const AVPacket* packet) {
+  TStreamEncoding& out = *ost.Out;
   if (!out.Written && !(packet->flags & AV_PKT_FLAG_KEY) && !Settings.CopyInitialNonKeyframes) return;
   if (ff::av_packet_ref(Encoded.get(), packet) < 0) throw FFmpegException("av_mallocz fail");
   const AVRational from = ist.Stream->time_base, to = out.Encoder->time_base;
@@ -393,14 +393,14 @@ void TTranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPa
   ++out.FrameNumber;
 }
 
-void TTranscodeRun::DrainEncoder(TStreamOutput& out) {
+void TTranscodeRun::DrainEncoder(TStreamEncoding& out) {
   if (!out.EncoderOpen || out.Drained) return;
   out.Drained = true;
   if (out.Encoder->codec_type == AVMEDIA_TYPE_AUDIO) EncodeQueuedAudio(out, true);
   Encode(out, nullptr);
 }
 
-void TTranscodeRun::DoSubtitleOut(TStreamOutput& out, AVSubtitle& subtitle, std::int64_t packetPts) {
+void TTranscodeRun::DoSubtitleOut(TStreamEncoding& out, AVSubtitle& subtitle, std::int64_t packetPts) {
   if (packetPts == AV_NOPTS_VALUE) {
     FailOrSkip("Subtitle packets must have a pts");
     return;

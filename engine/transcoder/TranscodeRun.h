@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,18 +52,19 @@ struct TInputStream {
   int Quality = 0;                     // of the last decoded picture
 };
 
-// What one stream of an output keeps while it is written. In join mode the
+// The encoder side of one muxer stream: its encoder, converters, queues and
+// counters while it is written. In join mode the
 // stream groups of all inputs share the one of the first group, so frame and
 // sample counters, queued samples and the encoder simply continue.
-struct TStreamOutput {
-  TStreamOutput() = default;
-  TStreamOutput(const TStreamOutput&) = delete;
-  TStreamOutput& operator=(const TStreamOutput&) = delete;
-  ~TStreamOutput();
+struct TStreamEncoding {
+  TStreamEncoding() = default;
+  TStreamEncoding(const TStreamEncoding&) = delete;
+  TStreamEncoding& operator=(const TStreamEncoding&) = delete;
+  ~TStreamEncoding();
 
   int FileIndex = 0;
   TOutputFile* File = nullptr;
-  TOutputStreamSetup* Setup = nullptr;
+  TOutputStreamSettings* Setup = nullptr;
   AVStream* Stream = nullptr;
   AVCodecContext* Encoder = nullptr;   // the setup's
   bool EncodingNeeded = false;
@@ -122,13 +124,15 @@ struct TSamplePlanes {
 };
 TSamplePlanes SamplePlanesOf(const AVFrame& frame);
 
-struct TOutputStream {
+// The run's entry for an output stream of one input group: where its
+// pictures or samples come from and whether it is written.
+struct TOutputStreamState {
   int FileIndex = 0;                   // entry in the job's output table
   int Index = 0;
   int SourceIndex = -1;
   TInputStream* SyncInput = nullptr;
   bool Active = false;
-  TStreamOutput* Out = nullptr;
+  TStreamEncoding* Out = nullptr;
 };
 
 class TTranscodeRun {
@@ -150,13 +154,13 @@ private:
   // Setup
   void BuildInputStreams();
   void BuildOutputStreams();
-  int FindSource(const TOutputStream& ost, AVMediaType type) const;
+  int FindSource(const TOutputStreamState& ost, AVMediaType type) const;
   void SetCodecParameters();
-  void SetCopyParameters(TStreamOutput& out, const TInputStream& ist);
-  void SetEncodingParameters(TStreamOutput& out, TInputStream& ist, int index);
-  void SetVideoEncoding(TStreamOutput& out, TInputStream& ist);
-  void ConfigureFilters(TStreamOutput& out, const TInputStream& ist);
-  void SetTwoPass(TStreamOutput& out, int index);
+  void SetCopyParameters(TStreamEncoding& out, const TInputStream& ist);
+  void SetEncodingParameters(TStreamEncoding& out, TInputStream& ist, int index);
+  void SetVideoEncoding(TStreamEncoding& out, TInputStream& ist);
+  void ConfigureFilters(TStreamEncoding& out, const TInputStream& ist);
+  void SetTwoPass(TStreamEncoding& out, int index);
   void OpenEncoders();
   void OpenDecoders();
   void CopyMetaData();
@@ -178,13 +182,13 @@ private:
   void EndInputSegment(int file);
   void Finish();
   int OutputPacket(TInputStream& ist, AVPacket* packet);
-  void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket* packet);
+  void CopyPacket(TOutputStreamState& ost, TInputStream& ist, const AVPacket* packet);
   void DispatchFrame(TInputStream& ist, AVFrame* frame);
   bool KeepWithinOutputTime(TInputStream& ist, AVFrame* frame, std::int64_t duration);
   void ApplyVolume(AVFrame* frame);
   void EmulateRate(const TInputStream& ist);
-  void DrainEncoder(TStreamOutput& out);
-  void DoSubtitleOut(TStreamOutput& out, AVSubtitle& subtitle, std::int64_t packetPts);
+  void DrainEncoder(TStreamEncoding& out);
+  void DoSubtitleOut(TStreamEncoding& out, AVSubtitle& subtitle, std::int64_t packetPts);
 
   // Video path
   AVFrame* PreProcessVideoFrame(TInputStream& ist, AVFrame* frame);
@@ -192,38 +196,40 @@ private:
   void CustomHook(AVFrame* picture, std::int64_t pts);
   void PluginHooks(AVFrame* picture, std::int64_t pts);
   void StopHooks();
-  void VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame);
-  void DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameSize);
-  AVFrame* CropAndScale(TOutputStream& ost, AVFrame* picture);
-  void RebuildScaler(TStreamOutput& out, int width, int height, AVPixelFormat format);
+  void VideoOut(TOutputStreamState& ost, TInputStream& ist, AVFrame* frame);
+  void DoVideoOut(TOutputStreamState& ost, AVFrame* picture, int& frameSize);
+  AVFrame* CropAndScale(TOutputStreamState& ost, AVFrame* picture);
+  void RebuildScaler(TStreamEncoding& out, int width, int height, AVPixelFormat format);
 
   // Audio path
-  void DoAudioOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame);
-  void PrepareResampler(TStreamOutput& out, const AVFrame* frame);
-  int ConvertSamples(TStreamOutput& out, const std::uint8_t** input, int count);
-  void QueueSilence(TStreamOutput& out, int count);
-  void EncodeQueuedAudio(TStreamOutput& out, bool flush);
+  void DoAudioOut(TOutputStreamState& ost, TInputStream& ist, AVFrame* frame);
+  std::optional<int> SyncAudio(TOutputStreamState& ost, TInputStream& ist, const AVFrame& frame);
+  void QueueSamples(TStreamEncoding& out, const AVFrame& frame, int skip);
+  void PrepareResampler(TStreamEncoding& out, const AVFrame* frame);
+  int ConvertSamples(TStreamEncoding& out, const std::uint8_t** input, int count);
+  void QueueSilence(TStreamEncoding& out, int count);
+  void EncodeQueuedAudio(TStreamEncoding& out, bool flush);
 
   // Encoding and writing
-  int Encode(TStreamOutput& out, const AVFrame* frame);
-  void WriteFrame(TStreamOutput& out, AVPacket* packet);
-  void FilterAndWrite(TStreamOutput& out, std::size_t level, AVPacket* packet);
-  void WriteFiltered(TStreamOutput& out, AVPacket* packet);
-  void TakeQualityStats(TStreamOutput& out, const AVPacket* packet);
+  int Encode(TStreamEncoding& out, const AVFrame* frame);
+  void WriteFrame(TStreamEncoding& out, AVPacket* packet);
+  void FilterAndWrite(TStreamEncoding& out, std::size_t level, AVPacket* packet);
+  void WriteFiltered(TStreamEncoding& out, AVPacket* packet);
+  void TakeQualityStats(TStreamEncoding& out, const AVPacket* packet);
 
   // Report
   void PrintReport(bool last, int fileIndex);
-  void DoVideoStats(TStreamOutput& out, int frameSize);
+  void DoVideoStats(TStreamEncoding& out, int frameSize);
 
-  double SyncInputSeconds(const TOutputStream& ost) const;
-  TStreamOutput& OutputOf(int outputFile, int stream);
+  double SyncInputSeconds(const TOutputStreamState& ost) const;
+  TStreamEncoding& OutputOf(int outputFile, int stream);
 
   TCustomFFmpeg& Job;
   TTranscoderSettings& Settings;
   std::vector<TInputFileState> InputFileStates;
   std::vector<std::unique_ptr<TInputStream>> InputStreams;
-  std::vector<TOutputStream> OutputStreams;
-  std::vector<std::unique_ptr<TStreamOutput>> StreamOutputs;  // one per muxer stream
+  std::vector<TOutputStreamState> OutputStreams;
+  std::vector<std::unique_ptr<TStreamEncoding>> StreamOutputs;  // one per muxer stream
   int StreamsPerInput = 0;
   std::vector<bool> NoPacket;
   int NoPacketCount = 0;

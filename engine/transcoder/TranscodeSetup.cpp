@@ -51,7 +51,7 @@ bool KeepsTag(const AVOutputFormat* format, AVCodecID id, unsigned tag) {
 
 }  // namespace
 
-TStreamOutput::~TStreamOutput() {
+TStreamEncoding::~TStreamEncoding() {
   ff::av_channel_layout_uninit(&ResamplerLayout);
   if (LogFile) std::fclose(LogFile);
   // The encoder is the setup's and outlives these statistics.
@@ -114,11 +114,11 @@ void TTranscodeRun::BuildInputStreams() {
   }
 }
 
-TStreamOutput& TTranscodeRun::OutputOf(int outputFile, int stream) {
+TStreamEncoding& TTranscodeRun::OutputOf(int outputFile, int stream) {
   TOutputFile* file = Job.OutputFiles[outputFile];
   for (auto& out : StreamOutputs)
     if (out->File == file && out->Setup == file->Streams[stream].get()) return *out;
-  auto out = std::make_unique<TStreamOutput>();
+  auto out = std::make_unique<TStreamEncoding>();
   out->FileIndex = outputFile;
   out->File = file;
   out->Setup = file->Streams[stream].get();
@@ -155,7 +155,7 @@ void TTranscodeRun::BuildOutputStreams() {
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     const int count = static_cast<int>(Job.OutputFiles[j]->Streams.size());
     for (int k = 0; k < count; ++k) {
-      TOutputStream ost;
+      TOutputStreamState ost;
       ost.FileIndex = j;
       ost.Index = k;
       ost.Out = &OutputOf(j, k);
@@ -190,7 +190,7 @@ void TTranscodeRun::BuildOutputStreams() {
 // The input stream of the output's type that was analysed on the most frames
 // (the first on ties) among those no other output took; else, outside join
 // mode and program selection, the last stream of the type even if taken.
-int TTranscodeRun::FindSource(const TOutputStream& ost, AVMediaType type) const {
+int TTranscodeRun::FindSource(const TOutputStreamState& ost, AVMediaType type) const {
   int found = -1;
   std::int64_t mostFrames = -1;
   for (std::size_t i = 0; i < InputStreams.size(); ++i) {
@@ -214,9 +214,9 @@ int TTranscodeRun::FindSource(const TOutputStream& ost, AVMediaType type) const 
 
 void TTranscodeRun::SetCodecParameters() {
   for (std::size_t i = 0; i < OutputStreams.size(); ++i) {
-    TOutputStream& ost = OutputStreams[i];
+    TOutputStreamState& ost = OutputStreams[i];
     TInputStream& ist = *InputStreams[ost.SourceIndex];
-    TStreamOutput& out = *ost.Out;
+    TStreamEncoding& out = *ost.Out;
     const bool firstGroup = static_cast<int>(i) < StreamsPerInput || !Job.JoinMode;
     if (out.Setup->StreamCopy) {
       if (firstGroup) SetCopyParameters(out, ist);
@@ -233,7 +233,7 @@ void TTranscodeRun::SetCodecParameters() {
   }
 }
 
-void TTranscodeRun::SetCopyParameters(TStreamOutput& out, const TInputStream& ist) {
+void TTranscodeRun::SetCopyParameters(TStreamEncoding& out, const TInputStream& ist) {
   const AVCodecParameters* source = ist.Stream->codecpar;
   if (static_cast<std::int64_t>(source->extradata_size) + AV_INPUT_BUFFER_PADDING_SIZE > INT_MAX)
     throw FFmpegException("icodec.extradata_size is invalid (too large)");
@@ -267,7 +267,7 @@ void TTranscodeRun::SetCopyParameters(TStreamOutput& out, const TInputStream& is
   out.Encoder->time_base = ist.Stream->time_base;
 }
 
-void TTranscodeRun::SetEncodingParameters(TStreamOutput& out, TInputStream& ist, int index) {
+void TTranscodeRun::SetEncodingParameters(TStreamEncoding& out, TInputStream& ist, int index) {
   switch (out.Encoder->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
       out.AudioResample = out.Encoder->sample_rate != ist.Decoder->sample_rate || Settings.AudioSyncMethod > 1;
@@ -285,7 +285,7 @@ void TTranscodeRun::SetEncodingParameters(TStreamOutput& out, TInputStream& ist,
   if (out.Encoder->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) SetTwoPass(out, index);
 }
 
-void TTranscodeRun::SetVideoEncoding(TStreamOutput& out, TInputStream& ist) {
+void TTranscodeRun::SetVideoEncoding(TStreamEncoding& out, TInputStream& ist) {
   AVCodecContext* encoder = out.Encoder;
   const AVCodecContext* decoder = ist.Decoder;
   if (encoder->pix_fmt == AV_PIX_FMT_NONE)
@@ -312,7 +312,7 @@ void TTranscodeRun::SetVideoEncoding(TStreamOutput& out, TInputStream& ist) {
   }
 }
 
-void TTranscodeRun::ConfigureFilters(TStreamOutput& out, const TInputStream& ist) {
+void TTranscodeRun::ConfigureFilters(TStreamEncoding& out, const TInputStream& ist) {
   AVCodecContext* encoder = out.Encoder;
   const AVCodecContext* decoder = ist.Decoder;
   const int flags = Job.LibraryOptions.ScalerFlags();
@@ -348,7 +348,7 @@ void TTranscodeRun::ConfigureFilters(TStreamOutput& out, const TInputStream& ist
   if (link->sample_aspect_ratio.num) encoder->sample_aspect_ratio = out.Stream->sample_aspect_ratio = link->sample_aspect_ratio;
 }
 
-void TTranscodeRun::SetTwoPass(TStreamOutput& out, int index) {
+void TTranscodeRun::SetTwoPass(TStreamEncoding& out, int index) {
   const std::string prefix = Settings.PassLogFileName.empty() ? "ffmpeg2pass" : Settings.PassLogFileName;
   const std::string name = Format("%s-%d.log", prefix.c_str(), index).substr(0, 1023);
   // libx264 keeps its own statistics file; it is told where.
@@ -380,8 +380,8 @@ void TTranscodeRun::SetTwoPass(TStreamOutput& out, int index) {
 
 void TTranscodeRun::OpenEncoders() {
   for (std::size_t i = 0; i < OutputStreams.size(); ++i) {
-    const TOutputStream& ost = OutputStreams[i];
-    TStreamOutput& out = *ost.Out;
+    const TOutputStreamState& ost = OutputStreams[i];
+    TStreamEncoding& out = *ost.Out;
     if (!out.EncodingNeeded || out.EncoderOpen) continue;
     AVCodecContext* encoder = out.Encoder;
     const AVCodec* codec = out.Setup->Codec ? out.Setup->Codec : ff::avcodec_find_encoder(encoder->codec_id);
@@ -537,7 +537,7 @@ void TTranscodeRun::ReportMapping() {
   DumpOutputs();
   if (Settings.Verbose < 0) return;
   GetLogger().Log(&Job, llVerbose, "Stream mapping:");
-  for (const TOutputStream& ost : OutputStreams) {
+  for (const TOutputStreamState& ost : OutputStreams) {
     const TInputStream& source = *InputStreams[ost.SourceIndex];
     const std::string type = TypeName(ost.Out->Encoder);
     GetLogger().LogFmt(&Job, llVerbose, "  Stream #%d.%d -> #%d.%d (%s)", source.FileIndex, source.Index,

@@ -8,6 +8,7 @@
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/SwScaleApi.h"
 #include "engine/runtime/TextFormat.h"
+#include "engine/transcoder/SyncDecisions.h"
 #include "engine/transcoder/TranscodeRun.h"
 
 namespace quib {
@@ -97,8 +98,8 @@ void TTranscodeRun::PluginHooks(AVFrame* picture, std::int64_t pts) {
   FrameHookProcess(Job.FrameHooks, planes, picture->format, picture->width, picture->height, pts);
 }
 
-void TTranscodeRun::VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* frame) {
-  TStreamOutput& out = *ost.Out;
+void TTranscodeRun::VideoOut(TOutputStreamState& ost, TInputStream& ist, AVFrame* frame) {
+  TStreamEncoding& out = *ost.Out;
   const auto encode = [&](AVFrame* picture) {
     int frameSize = 0;
     DoVideoOut(ost, picture, frameSize);
@@ -125,36 +126,24 @@ void TTranscodeRun::VideoOut(TOutputStream& ost, TInputStream& ist, AVFrame* fra
   }
 }
 
-void TTranscodeRun::DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameSize) {
-  TStreamOutput& out = *ost.Out;
+void TTranscodeRun::DoVideoOut(TOutputStreamState& ost, AVFrame* picture, int& frameSize) {
+  TStreamEncoding& out = *ost.Out;
   AVCodecContext* encoder = out.Encoder;
   TRunCounters& counters = Job.Counters;
-  const double syncIpts = SyncInputSeconds(ost) / av_q2d(encoder->time_base);
-  std::int64_t frames = 1;
   frameSize = 0;
-  if (Settings.VideoSyncMethod != 0) {
-    const double delta = syncIpts - static_cast<double>(out.SyncOpts);
-    const bool variableRate = Settings.VideoSyncMethod == 2 ||
-                              (Settings.VideoSyncMethod < 0 && (out.File->Context->oformat->flags & AVFMT_VARIABLE_FPS));
-    if (delta < -1.1)
-      frames = 0;
-    else if (variableRate && delta <= -0.6)
-      frames = 0;
-    else if (variableRate && delta > 0.6)
-      out.SyncOpts = std::llrint(syncIpts);
-    else if (!variableRate && delta > 1.1)
-      frames = std::llrint(delta);
-    if (frames == 0) {
-      ++counters.FramesDrop;
-      counters.DupDropPending = true;
-      if (Settings.Verbose > 2) GetLogger().Log(&Job, llVerbose, "*** drop!");
-    } else if (frames > 1) {
-      counters.FramesDup += static_cast<int>(frames - 1);
-      counters.DupDropPending = true;
-      if (Settings.Verbose > 2) GetLogger().LogFmt(&Job, llVerbose, "*** %d dup!", static_cast<int>(frames - 1));
-    }
-  } else {
-    out.SyncOpts = std::llrint(syncIpts);
+  const TVideoSync sync =
+      DecideVideoSync({Settings.VideoSyncMethod, (out.File->Context->oformat->flags & AVFMT_VARIABLE_FPS) != 0,
+                       SyncInputSeconds(ost) / av_q2d(encoder->time_base), out.SyncOpts});
+  out.SyncOpts = sync.OutputTicks;
+  std::int64_t frames = sync.Frames;
+  if (frames == 0) {
+    ++counters.FramesDrop;
+    counters.DupDropPending = true;
+    if (Settings.Verbose > 2) GetLogger().Log(&Job, llVerbose, "*** drop!");
+  } else if (frames > 1) {
+    counters.FramesDup += static_cast<int>(frames - 1);
+    counters.DupDropPending = true;
+    if (Settings.Verbose > 2) GetLogger().LogFmt(&Job, llVerbose, "*** %d dup!", static_cast<int>(frames - 1));
   }
   frames = std::min<std::int64_t>(frames, Settings.MaxFrames[flVideo] - static_cast<std::int64_t>(out.FrameNumber));
   if (frames <= 0) return;
@@ -182,8 +171,8 @@ void TTranscodeRun::DoVideoOut(TOutputStream& ost, AVFrame* picture, int& frameS
   }
 }
 
-AVFrame* TTranscodeRun::CropAndScale(TOutputStream& ost, AVFrame* picture) {
-  TStreamOutput& out = *ost.Out;
+AVFrame* TTranscodeRun::CropAndScale(TOutputStreamState& ost, AVFrame* picture) {
+  TStreamEncoding& out = *ost.Out;
   const auto format = static_cast<AVPixelFormat>(picture->format);
   int width = picture->width - out.LeftBand - out.RightBand;
   int height = picture->height - out.TopBand - out.BottomBand;
@@ -225,7 +214,7 @@ AVFrame* TTranscodeRun::CropAndScale(TOutputStream& ost, AVFrame* picture) {
   return out.PictTmp.get();
 }
 
-void TTranscodeRun::RebuildScaler(TStreamOutput& out, int width, int height, AVPixelFormat format) {
+void TTranscodeRun::RebuildScaler(TStreamEncoding& out, int width, int height, AVPixelFormat format) {
   const AVCodecContext* encoder = out.Encoder;
   Settings.SwsFlags = Job.LibraryOptions.ScalerFlags();
   out.Scaler.reset(ff::sws_getContext(width, height, format, encoder->width, encoder->height, encoder->pix_fmt,

@@ -63,7 +63,7 @@ TEST_F(OutputFileTest, VideoStreamTakesTheJobSettings) {
   ASSERT_TRUE(Job.OpenInputFile(test::Fixture(Clip(true, true), "avi")));
   Job.ParseOptions("vcodec=libx264<CRLF>s=640x360<CRLF>r=30<CRLF>vlang=eng<CRLF>b=800000<CRLF>pix_fmt=yuv444p", true);
   ASSERT_EQ(Job.CreateOutputFile(Out("v.mp4"), false), 1) << Job.LastErrorMessage;
-  const TOutputStreamSetup& video = *Job.OutputFiles[0]->Streams[0];
+  const TOutputStreamSettings& video = *Job.OutputFiles[0]->Streams[0];
   EXPECT_EQ(video.Encoder->width, 640);
   EXPECT_EQ(video.Encoder->height, 360);
   EXPECT_EQ(video.Encoder->time_base.num, 1);

@@ -100,7 +100,7 @@ std::map<std::string, std::string> X264Settings(const std::string& bytes) {
 }
 
 // Opens the configured encoder of a stream and encodes a few grey frames.
-std::string EncodeGreyFrames(TOutputStreamSetup& stream) {
+std::string EncodeGreyFrames(TOutputStreamSettings& stream) {
   TDictionaryPtr options = CopyDictionary(stream.CodecOptions.get());
   const int opened = ff::avcodec_open2(stream.Encoder.get(), stream.Codec, InOut(options));
   if (opened < 0) return "";

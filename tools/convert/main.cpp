@@ -1,4 +1,4 @@
-// quib-convert: converts files the way the converter's Start does, without
+// quib-convert: converts files the way the converter's run control does, without
 // windows, using the converter's own settings and format files.
 //
 // Exit codes: 0 every file converted, 1 a file failed (or the run was

@@ -31,7 +31,7 @@ TEST(GlobalObject, DataFolderFollowsTheEnvironment) {
   for (const auto& row : kCases) {
     row.DataDir ? setenv("QUIB_DATA_DIR", row.DataDir, 1) : unsetenv("QUIB_DATA_DIR");
     row.XdgDataHome ? setenv("XDG_DATA_HOME", row.XdgDataHome, 1) : unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(TGlobalObject::GetSpecialFolder(), row.Expected)
+    EXPECT_EQ(TGlobalObject::DataFolder(), row.Expected)
         << (row.DataDir ? row.DataDir : "-") << " " << (row.XdgDataHome ? row.XdgDataHome : "-");
   }
 }

@@ -2,7 +2,7 @@
 // end: finished ones are joined as new ones start, the rest when the
 // component goes.
 
-#include "engine/component/DoTerminateThread.h"
+#include "engine/component/TerminateRelayThread.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 
 namespace quib {
 
-TCustomDEVevuzUZU::TDoTerminateThread::TDoTerminateThread(TCustomDEVevuzUZU& owner, TTerminateInfo info,
+TCustomDEVevuzUZU::TTerminateRelayThread::TTerminateRelayThread(TCustomDEVevuzUZU& owner, TTerminateInfo info,
                                                           TTerminateEvent handler,
                                                           std::shared_ptr<TManualResetEvent> previous)
     : Worker([&owner, info = std::move(info), handler = std::move(handler), previous = std::move(previous),
@@ -20,12 +20,12 @@ TCustomDEVevuzUZU::TDoTerminateThread::TDoTerminateThread(TCustomDEVevuzUZU& own
         done->Set();
       }) {}
 
-TCustomDEVevuzUZU::TDoTerminateThread::~TDoTerminateThread() { Join(); }
+TCustomDEVevuzUZU::TTerminateRelayThread::~TTerminateRelayThread() { Join(); }
 
-void TCustomDEVevuzUZU::TDoTerminateThread::Join() { JoinOrRelease(Worker); }
+void TCustomDEVevuzUZU::TTerminateRelayThread::Join() { JoinOrRelease(Worker); }
 
 void TCustomDEVevuzUZU::ReapTerminateThreads() {
-  std::vector<std::unique_ptr<TDoTerminateThread>> finished;
+  std::vector<std::unique_ptr<TTerminateRelayThread>> finished;
   {
     std::lock_guard guard(TerminateThreadsLock);
     const auto done = std::stable_partition(TerminateThreads.begin(), TerminateThreads.end(),
@@ -37,7 +37,7 @@ void TCustomDEVevuzUZU::ReapTerminateThreads() {
 }
 
 void TCustomDEVevuzUZU::WaitForTerminateThreads() {
-  std::vector<std::unique_ptr<TDoTerminateThread>> running;
+  std::vector<std::unique_ptr<TTerminateRelayThread>> running;
   {
     std::lock_guard guard(TerminateThreadsLock);
     running.swap(TerminateThreads);

@@ -10,14 +10,14 @@
 
 namespace quib {
 
-class TCustomDEVevuzUZU::TDoTerminateThread {
+class TCustomDEVevuzUZU::TTerminateRelayThread {
 public:
   // Starts at once; previous may be null.
-  TDoTerminateThread(TCustomDEVevuzUZU& owner, TTerminateInfo info, TTerminateEvent handler,
+  TTerminateRelayThread(TCustomDEVevuzUZU& owner, TTerminateInfo info, TTerminateEvent handler,
                      std::shared_ptr<TManualResetEvent> previous);
-  ~TDoTerminateThread();
-  TDoTerminateThread(const TDoTerminateThread&) = delete;
-  TDoTerminateThread& operator=(const TDoTerminateThread&) = delete;
+  ~TTerminateRelayThread();
+  TTerminateRelayThread(const TTerminateRelayThread&) = delete;
+  TTerminateRelayThread& operator=(const TTerminateRelayThread&) = delete;
 
   // Set once the handler returned.
   const std::shared_ptr<TManualResetEvent>& Done() const { return Delivered; }
