@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -353,6 +354,8 @@ void TfrmWaterMark::FileOpened(std::int64_t duration, int width, int height) {
 }
 
 void TfrmWaterMark::ShowFrame(const QImage& frame, std::int64_t pts) {
+  FrameStep = pts > Pts ? pts - Pts : FrameStep;
+  Pts = pts;
   lblTime->setText(QString::fromStdString(TimeLabelText(RoundedSeconds(pts))));
   if (Duration > 0) trcPreview->SetPositionL(static_cast<int>(pts * trcPreview->Maximum() / Duration));
   const std::int64_t second = WmSecondOf(pts);
@@ -530,6 +533,25 @@ void TfrmWaterMark::RangeChanged() {
   if (Showing || Selected() < 0) return;
   FItems[Selected()].Values.StartSec = trcRange->PositionL();
   FItems[Selected()].Values.EndSec = trcRange->PositionR();
+}
+
+void TfrmWaterMark::PlayOrPause() {
+  (imgbtnPlay->isEnabled() ? imgbtnPlay : imgbtnpause)->click();
+}
+
+void TfrmWaterMark::SeekBy(std::int64_t microseconds) {
+  if (Loaded) Player->Seek(std::clamp<std::int64_t>(Pts + microseconds, 0, Duration), false);
+}
+
+void TfrmWaterMark::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space: PlayOrPause(); break;
+    case Qt::Key_Left: SeekBy(-kSecond); break;
+    case Qt::Key_Right: SeekBy(kSecond); break;
+    case Qt::Key_Comma: imgbtnpause->click(); SeekBy(-FrameStep); break;
+    case Qt::Key_Period: imgbtnpause->click(); Player->Step(); break;
+    default: QDialog::keyPressEvent(event);
+  }
 }
 
 void TfrmWaterMark::done(int result) {

@@ -55,6 +55,7 @@ public:
   QLineEdit* InPlaceEditor() const { return edt1; }
 
 protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
 
 private:
@@ -71,6 +72,8 @@ private:
   void EnableProperties();
   void PositionChanged();
   void RangeChanged();
+  void PlayOrPause();
+  void SeekBy(std::int64_t microseconds);
   TWmFont ChosenFont() const;
   // The style check boxes with their font style bits.
   std::array<std::pair<QCheckBox*, unsigned>, 4> StyleBoxes() const;
@@ -83,6 +86,8 @@ private:
   bool Loaded = false;
   bool Showing = false;  // controls being set from the selected entry
   std::int64_t Duration = 0;
+  std::int64_t Pts = 0;        // of the frame shown
+  std::int64_t FrameStep = 40000;  // µs between the last two frames
   QSize Frame;
   std::vector<TWmItemRec> FItems;  // by list row; the layers are in the same order
 
