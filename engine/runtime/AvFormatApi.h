@@ -10,6 +10,10 @@ extern "C" {
 
 #define QUIB_AVFORMAT_SYMBOLS(X)        \
   X(avformat_version)                   \
+  X(avformat_seek_file) \
+  X(av_read_pause) \
+  X(av_read_play) \
+  X(avio_feof) \
   X(avformat_alloc_output_context2)     \
   X(avformat_free_context)              \
   X(avformat_new_stream)                \

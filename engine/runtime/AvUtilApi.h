@@ -18,12 +18,18 @@ extern "C" {
 #include <libavutil/rational.h>
 #include <libavutil/samplefmt.h>
 #include <libavutil/time.h>
+#include <libavutil/tx.h>
 }
 
 #include "engine/runtime/LibrarySymbols.h"
 
 #define QUIB_AVUTIL_SYMBOLS(X)              \
   X(avutil_version)                         \
+  X(av_tx_init) \
+  X(av_tx_uninit) \
+  X(av_gettime_relative) \
+  X(av_frame_clone) \
+  X(av_frame_move_ref) \
   X(av_version_info)                        \
   X(av_log)                                 \
   X(av_log_set_callback)                    \

@@ -8,6 +8,27 @@
 
 #define QUIB_SDL_SYMBOLS(X)              \
   X(SDL_GetVersion)                      \
+  X(SDL_OpenAudioDevice) \
+  X(SDL_CloseAudioDevice) \
+  X(SDL_PauseAudioDevice) \
+  X(SDL_MixAudioFormat) \
+  X(SDL_GetCurrentAudioDriver) \
+  X(SDL_GetCurrentVideoDriver) \
+  X(SDL_GetDesktopDisplayMode) \
+  X(SDL_CreateWindowFrom) \
+  X(SDL_CreateRenderer) \
+  X(SDL_DestroyRenderer) \
+  X(SDL_GetRendererOutputSize) \
+  X(SDL_CreateTexture) \
+  X(SDL_DestroyTexture) \
+  X(SDL_UpdateYUVTexture) \
+  X(SDL_UpdateTexture) \
+  X(SDL_SetRenderDrawColor) \
+  X(SDL_RenderClear) \
+  X(SDL_RenderCopy) \
+  X(SDL_RenderPresent) \
+  X(SDL_PeepEvents) \
+  X(SDL_ShowWindow) \
   X(SDL_GetError)                        \
   X(SDL_SetHintWithPriority)             \
   X(SDL_InitSubSystem)                   \

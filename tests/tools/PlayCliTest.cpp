@@ -1,0 +1,60 @@
+// quib-play run as a program with SDL's dummy drivers.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/player/PlayerRecorder.h"
+#include "tests/support/MediaFactory.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/MediaFactory.h"
+
+namespace quib {
+namespace {
+
+TEST(PlayCli, PlaysToTheEndAndPrintsStatesAndPositions) {
+  test::TClipSpec spec;
+  spec.Seconds = 2;
+  const test::TProgramRun run = test::RunProgram({QUIB_PLAY, "--no-display", test::Fixture(spec, ".mkv")});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Out.find("state: psPlay\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("position: 00:00:02.000\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("state: psEnd\n"), std::string::npos) << run.Out;
+}
+
+TEST(PlayCli, FailsWithTheReason) {
+  const std::string missing = test::TempDir() + "missing.mkv";
+  const test::TProgramRun run = test::RunProgram({QUIB_PLAY, missing});
+  EXPECT_NE(run.ExitCode, 0);
+  EXPECT_EQ(run.Err, missing + ": No such file or directory\n");
+}
+
+// Reads a 24-bit BMP file into the engine's bitmap.
+void ReadBmp(const std::string& fileName, TBitmap24& bitmap) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::string data{std::istreambuf_iterator<char>(in), {}};
+  auto number = [&](int at) { return *reinterpret_cast<const std::int32_t*>(&data[at]); };
+  if (data.size() < 54 || data.compare(0, 2, "BM") != 0 || (number(28) & 0xFFFF) != 24) return;
+  bitmap.SetSize(number(18), number(22));
+  for (int row = 0; row < bitmap.Height(); ++row)
+    std::copy_n(&data[54 + static_cast<std::size_t>(bitmap.Height() - 1 - row) * bitmap.Stride()], bitmap.Stride(),
+                bitmap.ScanLine(row));
+}
+
+TEST(PlayCli, SnapshotWritesThePictureAtTheTime) {
+  test::TClipSpec spec;
+  spec.Seconds = 3;
+  spec.VideoBitRate = 2000000;
+  const std::string bmp = test::TempDir() + "snapshot.bmp";
+  const test::TProgramRun run =
+      test::RunProgram({QUIB_PLAY, "--snapshot", bmp, "--at", "1.5", test::Fixture(spec, ".mkv")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  TBitmap24 picture;
+  ReadBmp(bmp, picture);
+  ASSERT_EQ(picture.Width(), 320);
+  ASSERT_EQ(picture.Height(), 240);
+  EXPECT_NEAR(test::BoxLeftOf(picture), test::BoxLeft(37, 320), 2);
+}
+
+}  // namespace
+}  // namespace quib
