@@ -5,6 +5,7 @@
 #include "app/core/BgrView.h"
 #include "app/core/Blend.h"
 #include "app/core/TextLayer.h"
+#include "app/core/WaterMarkItem.h"
 
 namespace quib {
 namespace {
@@ -13,7 +14,6 @@ constexpr int NeutralBrightness = 255;
 constexpr int NeutralContrast = 0;
 constexpr int NeutralSaturation = 255;
 constexpr int NeutralExposure = 0;
-constexpr std::int64_t MicrosecondsPerSecond = 1000000;
 
 bool HasText(const TWmRec& mark) { return mark.Kind == wkText && !mark.Text.empty(); }
 bool HasPicture(const TWmRec& mark) { return mark.Kind == wkPicture && !mark.ImageFile.empty(); }
@@ -24,8 +24,6 @@ bool NeedsColorPass(const TlvFilesRecord& item) {
 }
 
 bool NeedsExposurePass(const TlvFilesRecord& item) { return item.Exposure != NeutralExposure; }
-
-bool Shows(const TWmRec& mark, std::int64_t second) { return mark.StartSec <= second && second <= mark.EndSec; }
 
 }  // namespace
 
@@ -39,9 +37,9 @@ void TFrameRenderer::Render(TBitmap24& frame, std::int64_t pts, const TlvFilesRe
   const TBgrView view = ViewOf(frame);
   DrawColors(view, item);
   if (MarkCaches.size() != item.WaterMarks.size()) MarkCaches.resize(item.WaterMarks.size());
-  const std::int64_t second = pts / MicrosecondsPerSecond;  // truncates towards zero
+  const std::int64_t second = WmSecondOf(pts);
   for (std::size_t i = 0; i < item.WaterMarks.size(); ++i)
-    if (Shows(item.WaterMarks[i], second)) DrawWaterMark(view, item.WaterMarks[i], MarkCaches[i]);
+    if (WmShownIn(item.WaterMarks[i], second)) DrawWaterMark(view, item.WaterMarks[i], MarkCaches[i]);
 }
 
 void TFrameRenderer::DrawColors(TBgrView frame, const TlvFilesRecord& item) {
@@ -60,7 +58,11 @@ void TFrameRenderer::DrawWaterMark(TBgrView frame, const TWmRec& mark, TMarkCach
   if (HasText(mark)) {
     BlendLayer(frame, TextLayerOf(mark, cache), mark.Left, mark.Top, mark.TextAlpha);
   } else if (HasPicture(mark)) {
-    Blend(frame, ViewOf(cache.Picture.Picture(mark.ImageFile)), mark.ImageLeft, mark.ImageTop, mark.ImageAlpha);
+    const QImage& picture = cache.Picture.Picture(mark.ImageFile);
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied)  // a picture with transparency of its own
+      BlendLayer(frame, picture, mark.ImageLeft, mark.ImageTop, mark.ImageAlpha);
+    else
+      Blend(frame, ViewOf(picture), mark.ImageLeft, mark.ImageTop, mark.ImageAlpha);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QString>
 
@@ -24,10 +25,24 @@ QImage LoadBmpPicture(const std::string& fileName) {
   return picture.convertToFormat(QImage::Format_BGR888);
 }
 
+QImage LoadWatermarkPicture(const std::string& fileName) {
+  const QString suffix = QFileInfo(QString::fromStdString(fileName)).suffix().toLower();
+  const QByteArray format = suffix == "png" ? "png" : suffix == "jpg" || suffix == "jpeg" ? "jpeg" : "";
+  if (format.isEmpty()) return LoadBmpPicture(fileName);
+  QImageReader reader(QString::fromStdString(fileName), format);
+  reader.setAutoDetectImageFormat(false);
+  const QImage picture = reader.read();
+  if (picture.isNull())
+    throw EEngineError(Format("Cannot read the picture \"%s\": %s", fileName.c_str(),
+                              reader.errorString().toStdString().c_str()));
+  return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_BGR888);
+}
+
 const QImage& TPictureFileCache::Picture(const std::string& fileName) {
   const TStamp stamp = StampOf(fileName);
   if (fileName != FFileName || !(stamp == FStamp)) {
-    FPicture = LoadBmpPicture(fileName);
+    FPicture = LoadWatermarkPicture(fileName);
     FFileName = fileName;
     FStamp = stamp;
   }

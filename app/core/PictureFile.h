@@ -1,6 +1,6 @@
 #pragma once
-// BMP pictures of picture watermarks, read as 24-bit blue-green-red pixels
-// whatever depth the file stores.
+// Pictures of picture watermarks: BMP files read as 24-bit blue-green-red
+// pixels whatever depth they store, and PNG and JPEG files.
 
 #include <QImage>
 
@@ -11,6 +11,12 @@ namespace quib {
 // A Format_BGR888 picture; raises EEngineError naming the file when it is
 // missing or is not a readable BMP. An alpha channel is dropped.
 QImage LoadBmpPicture(const std::string& fileName);
+
+// By the name's extension: ".png" and ".jpg"/".jpeg" are read as such (a
+// picture with transparency becomes Format_ARGB32_Premultiplied, one without
+// Format_BGR888); any other name must be a BMP file. Raises EEngineError
+// naming the file when it cannot be read.
+QImage LoadWatermarkPicture(const std::string& fileName);
 
 // Keeps the last picture read from a file and reads the file again only when
 // its name or its identity, size or change times on disk differ, so the

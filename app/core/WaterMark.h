@@ -1,5 +1,5 @@
 #pragma once
-// One watermark of a conversion item: a text box or a BMP picture, drawn
+// One watermark of a conversion item: a text box or a picture, drawn
 // into the converted frames inside its time window.
 
 #include <QColor>
@@ -43,7 +43,7 @@ struct TWmRec {
   QColor BackColor = Qt::black;
   bool BackColorOn = false;  // false: the box is transparent
 
-  std::string ImageFile;  // full path of a BMP file
+  std::string ImageFile;  // full path of a BMP, PNG or JPEG file, told apart by its extension
   int ImageLeft = 0;
   int ImageTop = 0;
   int ImageWidth = 0;   // the size the editor showed; drawing uses the picture's own

@@ -106,4 +106,8 @@ void TTaskListModel::SetProgress(int row, const QString& text, const QString& to
   emit dataChanged(index(row, tcProgress), index(row, tcProgress));
 }
 
+void TTaskListModel::ItemChanged(int row) {
+  emit dataChanged(index(row, 0), index(row, kTaskColumnCount - 1));
+}
+
 }  // namespace quib

@@ -34,6 +34,8 @@ public:
   TlvFilesRecord& Item(int row) { return Rows[static_cast<std::size_t>(row)].Item; }
   bool Ticked(int row) const { return Rows[static_cast<std::size_t>(row)].Ticked; }
   void SetTicked(int row, bool ticked);
+  // Redraws the row's cells after its item was edited.
+  void ItemChanged(int row);
   QString Progress(int row) const { return Rows[static_cast<std::size_t>(row)].Progress; }
   void SetProgress(int row, const QString& text, const QString& tooltip = {});
 

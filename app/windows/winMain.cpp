@@ -21,6 +21,9 @@
 #include "app/windows/ApplicationShell.h"
 #include "app/windows/DesktopNotice.h"
 #include "app/windows/PreviewPane.h"
+#include "app/windows/WinCrop.h"
+#include "app/windows/WinTrim.h"
+#include "app/windows/WinWaterMark.h"
 #include "app/windows/WinAbout.h"
 #include "app/windows/WinFileInfo.h"
 #include "app/windows/WinPreference.h"
@@ -115,7 +118,12 @@ QMenu* TfrmMain::BuildEditMenu() {
   QAction* start = menu->addAction("&Start", this, &TfrmMain::Start);
   menu->addSeparator();
   actInformation = menu->addAction("Video &Information", this, &TfrmMain::ShowFileInfo);
+  menu->addSeparator();
+  EditorActions = {menu->addAction("&Crop", this, &TfrmMain::OpenCrop),
+                   menu->addAction("&Trim", this, &TfrmMain::OpenTrim),
+                   menu->addAction("&Video Effect && Water Mark", this, &TfrmMain::OpenWaterMark)};
   RowActions = {remove, clear, start, actInformation};
+  RowActions.insert(RowActions.end(), EditorActions.begin(), EditorActions.end());
   RunActions = {add, remove, clear, start};
   return menu;
 }
@@ -370,6 +378,7 @@ void TfrmMain::UpdateCommands() {
 void TfrmMain::UpdateEditMenu() {
   const bool rowSelected = Model.rowCount() > 0 && SelectedRow() >= 0;
   for (QAction* action : RowActions) action->setEnabled(rowSelected);
+  for (QAction* action : EditorActions) action->setEnabled(rowSelected && EditorPlayers && !FRunning);
 }
 
 int TfrmMain::SelectedRow() const {
@@ -567,6 +576,42 @@ void TfrmMain::ShowFileInfo() {
 void TfrmMain::ShowAbout() {
   TfrmAbout about(GlobalObject, this);
   about.exec();
+}
+
+void TfrmMain::SetEditorPlayers(TEditorPlayerFactory factory) { EditorPlayers = std::move(factory); }
+
+int TfrmMain::EditorRow() {
+  if (Model.rowCount() == 0) return -1;
+  if (SelectedRow() < 0) SelectRow(0);
+  return SelectedRow();
+}
+
+void TfrmMain::OpenTrim() {
+  const int row = EditorRow();
+  if (row < 0 || !EditorPlayers) return;
+  Pane->Stop();
+  if (!frmTrim) frmTrim = new TfrmTrim(EditorPlayers(), [this] { return Settings(); }, this);
+  frmTrim->Execute(Model.Item(row));
+  Model.ItemChanged(row);
+}
+
+void TfrmMain::OpenCrop() {
+  const int row = EditorRow();
+  if (row < 0 || !EditorPlayers) return;
+  Pane->Stop();
+  TfrmCrop crop(EditorPlayers(), [this] { return Settings(); }, this);
+  crop.Execute(Model.Item(row));
+  Model.ItemChanged(row);
+  Pane->LoadVolume();  // the editor writes volume and mute
+}
+
+void TfrmMain::OpenWaterMark() {
+  const int row = EditorRow();
+  if (row < 0 || !EditorPlayers) return;
+  Pane->Stop();
+  TfrmWaterMark waterMark(EditorPlayers(), [this] { return Settings(); }, Services, this);
+  waterMark.Execute(Model.Item(row));
+  Model.ItemChanged(row);
 }
 
 }  // namespace quib

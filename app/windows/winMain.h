@@ -28,6 +28,7 @@
 #include "app/widgets/TFileListView.h"
 #include "app/widgets/TFormatSelector.h"
 #include "app/widgets/TImageButton.h"
+#include "app/windows/EditorPlayer.h"
 #include "app/windows/FileDialogs.h"
 #include "app/windows/WindowServices.h"
 #include "app/windows/MainRunView.h"
@@ -40,6 +41,7 @@ namespace quib {
 
 class TfrmPreference;
 class TfrmSettings;
+class TfrmTrim;
 class TPreviewPane;
 
 class TfrmMain : public QWidget {
@@ -65,6 +67,12 @@ public:
   void OpenPreferences();
   void ShowFileInfo();
   void ShowAbout();
+  // The editors of the selected row (row 0 when none is); the preview stops first.
+  void OpenTrim();
+  void OpenCrop();
+  void OpenWaterMark();
+  // The editors play with players made here; without one they stay unavailable.
+  void SetEditorPlayers(TEditorPlayerFactory factory);
 
   TGlobalObject& Global() { return GlobalObject; }
   TSettingsStore Settings() const { return GlobalObject.Settings(); }
@@ -105,6 +113,8 @@ private:
   void SetRunning(bool running);
   void SnapshotFromProgress();
   int SelectedRow() const;
+  // The row an editor works on, or -1 when the list is empty.
+  int EditorRow();
   void SelectRow(int row);
 
   TMainServices Services;
@@ -133,6 +143,9 @@ private:
   QToolButton* btnEdit = nullptr;
   QMenu *EditMenu = nullptr, *ListMenu = nullptr;
   QAction* actInformation = nullptr;
+  std::vector<QAction*> EditorActions;  // also need a player factory
+  TEditorPlayerFactory EditorPlayers;
+  TfrmTrim* frmTrim = nullptr;  // made once, kept
   std::vector<QAction*> RowActions;  // enabled only while a row is selected
   std::vector<QAction*> RunActions;  // Add, Remove, Clear, Start: off during a run
   TFormatSelector* FormatSelector = nullptr;

@@ -115,7 +115,7 @@ int Convert(const TConvertArguments& arguments) {
     return 2;
   }
   // A picture that cannot be read would leave every file without its watermark.
-  if (!arguments.ImageWatermark.empty()) LoadBmpPicture(arguments.ImageWatermark);
+  if (!arguments.ImageWatermark.empty()) LoadWatermarkPicture(arguments.ImageWatermark);
   if (!arguments.OutputDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(arguments.OutputDir, error);

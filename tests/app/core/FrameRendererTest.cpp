@@ -222,6 +222,23 @@ TEST(FrameRenderer, PicturesBlendAtTheirOwnSizeInListOrder) {
   EXPECT_EQ(PixelAt(frame, 6, 4)[0], 254);
 }
 
+TEST(FrameRenderer, PngTransparencyLeavesTheFrameAlone) {
+  TWmRec mark = PictureMark("opaque", 1, 1, qRgb(0, 0, 0), 0, 0);
+  mark.ImageFile = TempDir() + "holed.png";
+  QImage picture(2, 1, QImage::Format_ARGB32);
+  picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+  picture.setPixel(1, 0, qRgba(255, 255, 255, 255));
+  ASSERT_TRUE(picture.save(QString::fromStdString(mark.ImageFile), "PNG"));
+  TlvFilesRecord item;
+  item.WaterMarks = {mark};
+  TBitmap24 frame(3, 1);
+  FillColor(frame, 40, 40, 40);
+  TFrameRenderer().Render(frame, 0, item);
+  EXPECT_EQ(PixelAt(frame, 0, 0)[1], 40);
+  EXPECT_EQ(PixelAt(frame, 1, 0)[1], (40 + 255 * 255) / 256);
+  EXPECT_EQ(PixelAt(frame, 2, 0)[1], 40);
+}
+
 TEST(FrameRenderer, PictureLargerThanFrameCoversItAndNothingElse) {
   TlvFilesRecord item;
   item.WaterMarks = {PictureMark("large", 120, 50, qRgb(255, 255, 255), 0, 0)};

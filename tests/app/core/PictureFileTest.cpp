@@ -65,6 +65,21 @@ TEST(PictureFile, FailuresNameTheFile) {
   }
 }
 
+TEST(PictureFile, PngKeepsItsTransparencyAndJpegIsOpaque) {
+  const std::string png = TempDir() + "mark.png";
+  QImage half(4, 2, QImage::Format_ARGB32);
+  half.fill(qRgba(255, 0, 0, 255));
+  half.setPixel(0, 0, qRgba(0, 0, 0, 0));
+  ASSERT_TRUE(half.save(QString::fromStdString(png), "PNG"));
+  const QImage read = LoadWatermarkPicture(png);
+  EXPECT_EQ(read.format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(qAlpha(read.pixel(0, 0)), 0);
+  EXPECT_EQ(read.pixelColor(1, 0), QColor(255, 0, 0));
+  const std::string jpeg = TempDir() + "mark.jpg";
+  ASSERT_TRUE(half.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(jpeg), "JPEG"));
+  EXPECT_EQ(LoadWatermarkPicture(jpeg).format(), QImage::Format_BGR888);
+}
+
 TEST(PictureFile, CacheReadsAgainOnlyWhenTheFileChanged) {
   const std::string name = TempDir() + "changing.bmp";
   WriteBmp(name, 5, 3, 24, Pattern);

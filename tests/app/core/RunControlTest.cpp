@@ -1,6 +1,8 @@
 // Conversion runs as the converter's Start makes them, through the conversion
 // component, read back from the files they wrote.
 
+#include <QImage>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "app/core/ChoiceValues.h"
 #include "app/core/FormatCatalogue.h"
 #include "app/core/RunControl.h"
+#include "app/core/TrimSelection.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/transcoder/LegacyOptions.h"
 #include "engine/runtime/AvCodecApi.h"
@@ -176,6 +179,60 @@ TEST_F(RunControlTest, TrimmedRunReportsRisingProgressAndActsAfterTheLastTask) {
   EXPECT_EQ(View.Counters.back(), "[2/2]");
   EXPECT_EQ(View.OpenedFolders, std::vector<std::string>{Folder + "out"});
   EXPECT_EQ(View.ShutDowns, 1);
+}
+
+// The left edge of the clip's white box in a row through it, or -1.
+int BoxEdge(const test::TRgbFrame& frame, int y) {
+  for (int x = 0; x < frame.Width; ++x) {
+    const std::uint8_t* p = frame.At(x, y);
+    if (p[0] >= 230 && p[1] >= 230 && p[2] >= 230) return x;
+  }
+  return -1;
+}
+
+TEST_F(RunControlTest, EditedRowConvertsItsSecondsColoursAndWatermark) {
+  test::TClipSpec spec = Source();
+  spec.Seconds = 4;
+  Items = AddSourceFiles(Component, Settings(), Prompts, {}, {test::Fixture(spec, "avi")},
+                         [&](const std::string& file, const std::string&) { Refused.push_back(file); });
+  ASSERT_EQ(Items.size(), 1u);
+  const TTrimStore trim = TrimStoreOf({1, 3}, 4);
+  Items[0].TrimStart = trim.TrimStart;
+  Items[0].TrimLength = trim.TrimLength;
+  Items[0].Brightness = 400;
+  TWmRec mark;
+  mark.Kind = wkPicture;
+  mark.ImageFile = Folder + "red.png";
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString(mark.ImageFile), "PNG"));
+  mark.ImageLeft = mark.ImageTop = 8;
+  mark.ImageAlpha = 255;
+  mark.StartSec = mark.EndSec = 0;  // the first second of the converted file
+  Items[0].WaterMarks = {mark};
+  Rows = {{&Items[0], true}};
+  RunRows(103);
+  ASSERT_EQ(View.Ended.size(), 1u);
+  ASSERT_TRUE(View.Ended[0].Finished) << View.Ended[0].Error;
+
+  std::vector<test::TRgbFrame> frames;
+  test::ForEachVideoFrame(View.Ended[0].Destination, [&](int, const test::TRgbFrame& frame) {
+    frames.push_back(frame);
+    return true;
+  });
+  ASSERT_EQ(frames.size(), 50u);
+  const double sx = frames[0].Width / 320.0, sy = frames[0].Height / 240.0;
+  const int boxRow = static_cast<int>((test::BoxTop(240) + 16) * sy);
+  // The first and last pictures are the source's frames of seconds 1 and 3.
+  EXPECT_NEAR(BoxEdge(frames.front(), boxRow), test::BoxLeft(25, 320) * sx, 2);
+  EXPECT_NEAR(BoxEdge(frames.back(), boxRow), test::BoxLeft(74, 320) * sx, 2);
+  const auto at = [&](int index, int x, int y) { return frames[index].At(int(x * sx), int(y * sy)); };
+  EXPECT_GE(at(5, 16, 16)[0], 200);  // the watermark in its second
+  EXPECT_LE(at(5, 16, 16)[1], 60);
+  EXPECT_LE(at(40, 16, 16)[0], 100);  // and not after it
+  const test::TRgb source = test::TestPixel(160, 60, 65, 320, 240);
+  EXPECT_GT(at(40, 160, 60)[0], source.R + 30);
+  EXPECT_GT(at(40, 160, 60)[1], source.G + 15);
 }
 
 class CatalogueFormats : public RunControlTest, public testing::WithParamInterface<int> {};
