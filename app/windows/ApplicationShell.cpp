@@ -7,6 +7,7 @@
 #include "app/core/ShippedData.h"
 #include "app/windows/MessageBoxPrompts.h"
 #include "app/windows/WinCover.h"
+#include "app/windows/ZIVozuziEditorPlayer.h"
 #include "app/windows/winMain.h"
 #include "engine/runtime/MainThread.h"
 
@@ -53,6 +54,7 @@ TConverterProgram::TConverterProgram()
   if (auto* application = dynamic_cast<TQuibApplication*>(qApp)) application->SetErrorPrompts(Prompts.get());
   PumpEngineCallsFromEventLoop();
   Main = std::make_unique<TfrmMain>(TMainServices{*Prompts, *Dialogs, *Desktop});
+  Main->SetEditorPlayers([] { return std::make_unique<TZIVozuziEditorPlayer>(); });
 }
 
 TConverterProgram::~TConverterProgram() {

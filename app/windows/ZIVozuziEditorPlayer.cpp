@@ -1,0 +1,56 @@
+#include "app/windows/ZIVozuziEditorPlayer.h"
+
+#include <QMetaObject>
+
+#include "app/core/BgrView.h"
+
+namespace quib {
+namespace {
+
+TEditorPlayState EditorState(TPlayState state) {
+  switch (state) {
+    case psPause: return TEditorPlayState::Pause;
+    case psStop: return TEditorPlayState::Stop;
+    case psEnd: return TEditorPlayState::End;
+    default: return TEditorPlayState::Play;
+  }
+}
+
+}  // namespace
+
+TZIVozuziEditorPlayer::TZIVozuziEditorPlayer() {
+  Player.AccurateSeek = true;
+  Player.OnFileOpen = [this](TCustomPlayer*, std::int64_t duration, int width, int height, int&, int&) {
+    Video = width > 0 && height > 0 ? QSize(width, height) : QSize();
+    if (FileOpened) FileOpened(duration, width, height);
+  };
+  Player.OnPosition = [this](TCustomPlayer*, std::int64_t pts) {
+    if (Position) Position(pts);
+  };
+  Player.OnState = [this](TCustomPlayer*, TPlayState state) {
+    if (State) State(EditorState(state));
+  };
+  Player.OnHook = [this](TCustomPlayer*, TBitmap24& bitmap, std::int64_t pts) {
+    QImage frame = ImageOver(bitmap).copy();
+    QMetaObject::invokeMethod(this, [this, frame = std::move(frame), pts] {
+      if (Frame) Frame(frame, pts);
+    }, Qt::QueuedConnection);
+  };
+}
+
+TZIVozuziEditorPlayer::~TZIVozuziEditorPlayer() { Close(); }
+
+bool TZIVozuziEditorPlayer::Open(const std::string& fileName, unsigned long window) {
+  Player.Close(true);
+  Video = QSize();
+  if (!Player.Open(fileName, window)) return false;
+  Player.Hook = true;
+  return true;
+}
+
+void TZIVozuziEditorPlayer::Close() {
+  Player.Hook = false;
+  Player.Close(true);
+}
+
+}  // namespace quib
