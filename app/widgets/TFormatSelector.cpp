@@ -140,15 +140,17 @@ bool TFormatSelector::eventFilter(QObject* watched, QEvent* event) {
     if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ToggleList();
     return true;
   }
-  if (watched == List->viewport()) {
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+  if (watched == List->viewport() && (press || doubleClick)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (press && mouse->button() == Qt::LeftButton) {
       const QPoint at = mouse->position().toPoint();
       if (!List->rect().contains(List->viewport()->mapTo(List, at))) return false;
       PressEntry(List->indexAt(at).row(), at.x());
       return true;
     }
-    if (event->type() == QEvent::MouseButtonDblClick) {
+    if (doubleClick) {
       DoubleClickEntry(List->indexAt(mouse->position().toPoint()).row());
       return true;
     }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "tests/player/PlayerRecorder.h"
 #include "tests/support/MediaFactory.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/MediaFactory.h"
 
 namespace quib {
 namespace {
@@ -38,7 +38,11 @@ TEST(PlayCli, FailsWithTheReason) {
 void ReadBmp(const std::string& fileName, TBitmap24& bitmap) {
   std::ifstream in(fileName, std::ios::binary);
   std::string data{std::istreambuf_iterator<char>(in), {}};
-  auto number = [&](int at) { return *reinterpret_cast<const std::int32_t*>(&data[at]); };
+  auto number = [&](int at) {
+    std::int32_t value;
+    std::memcpy(&value, &data[at], sizeof value);
+    return value;
+  };
   if (data.size() < 54 || data.compare(0, 2, "BM") != 0 || (number(28) & 0xFFFF) != 24) return;
   bitmap.SetSize(number(18), number(22));
   for (int row = 0; row < bitmap.Height(); ++row)
