@@ -9,6 +9,7 @@
 #include "app/core/FolderChecks.h"
 #include "app/core/SnapshotFiles.h"
 #include "app/core/TimeLabel.h"
+#include "app/windows/NamedControls.h"
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 // The player reaches a new position within this time after a seek.
 constexpr int kSeekSettleMs = 300;
-
-TImageButton* PaneButton(const QString& icon, const QString& hint, const char* name, QWidget* parent) {
-  auto* button = new TImageButton(icon, hint, parent);
-  button->setObjectName(name);
-  return button;
-}
 
 QString TimeText(std::int64_t microseconds) {
   return QString::fromStdString(TimeLabelText(RoundedSeconds(microseconds)));
@@ -50,13 +45,13 @@ TPreviewPane::TPreviewPane(std::function<TSettingsStore()> settings, TUserPrompt
   pan1->setPalette(black);
   pan1->setAttribute(Qt::WA_NativeWindow);
 
-  imgbtnPlay = PaneButton(":/skin/play.svg", "Play", "imgbtnPlay", this);
-  imgbtnPause = PaneButton(":/skin/pause.svg", "Pause", "imgbtnPause", this);
-  imgbtnStop = PaneButton(":/skin/stop.svg", "Stop", "imgbtnStop", this);
-  imgbtnPre = PaneButton(":/skin/previous.svg", "Previous", "imgbtnPre", this);
-  imgbtnNext = PaneButton(":/skin/next.svg", "Next", "imgbtnNext", this);
-  imgbtnSnap = PaneButton(":/skin/snapshot.svg", "Snapshot", "imgbtnSnap", this);
-  imgbtnMute = PaneButton(":/skin/volume.svg", "Mute", "imgbtnMute", this);
+  imgbtnPlay = NamedImageButton(":/skin/play.svg", "Play", "imgbtnPlay", this);
+  imgbtnPause = NamedImageButton(":/skin/pause.svg", "Pause", "imgbtnPause", this);
+  imgbtnStop = NamedImageButton(":/skin/stop.svg", "Stop", "imgbtnStop", this);
+  imgbtnPre = NamedImageButton(":/skin/previous.svg", "Previous", "imgbtnPre", this);
+  imgbtnNext = NamedImageButton(":/skin/next.svg", "Next", "imgbtnNext", this);
+  imgbtnSnap = NamedImageButton(":/skin/snapshot.svg", "Snapshot", "imgbtnSnap", this);
+  imgbtnMute = NamedImageButton(":/skin/volume.svg", "Mute", "imgbtnMute", this);
   imgbtnMute->setProperty("tag", 0);
   trcPreview = new TTrackBar2(this);
   trcPreview->setObjectName("trcPreview");
@@ -64,10 +59,8 @@ TPreviewPane::TPreviewPane(std::function<TSettingsStore()> settings, TUserPrompt
   trcVolume->setObjectName("trcVolume");
   trcVolume->setFixedWidth(90);
   trcVolume->SetRange(0, 128);
-  lblTime = new QLabel(kTimeLabelReset, this);
-  lblTime->setObjectName("lblTime");
-  lblPTS = new QLabel(kTimeLabelReset, this);
-  lblPTS->setObjectName("lblPTS");
+  lblTime = NamedTimeLabel("lblTime", this);
+  lblPTS = NamedTimeLabel("lblPTS", this);
 
   auto* times = new QHBoxLayout;
   times->addWidget(trcPreview, 1);

@@ -7,18 +7,13 @@
 #include <QVBoxLayout>
 
 #include "app/core/TimeLabel.h"
+#include "app/windows/NamedControls.h"
 
 namespace quib {
 namespace {
 
 constexpr std::int64_t kSecond = 1000000;
 const QSize kAreaSize(360, 288);
-
-TImageButton* Button(const QString& icon, const QString& hint, const char* name, QWidget* parent) {
-  auto* button = new TImageButton(icon, hint, parent);
-  button->setObjectName(name);
-  return button;
-}
 
 }  // namespace
 
@@ -145,24 +140,19 @@ QWidget* TfrmCrop::BuildEffectPage() {
 
 QWidget* TfrmCrop::BuildTransport() {
   auto* bar = new QWidget(this);
-  imgbtnPlay = Button(":/skin/play.svg", "Play", "imgbtnPlay", bar);
-  imgbtnPause = Button(":/skin/pause.svg", "Pause", "imgbtnPause", bar);
-  imgbtnMute = Button(":/skin/volume.svg", "Mute", "imgbtnMute", bar);
+  imgbtnPlay = NamedImageButton(":/skin/play.svg", "Play", "imgbtnPlay", bar);
+  imgbtnPause = NamedImageButton(":/skin/pause.svg", "Pause", "imgbtnPause", bar);
+  imgbtnMute = NamedImageButton(":/skin/volume.svg", "Mute", "imgbtnMute", bar);
   trcPreview = new TTrackBar2(bar);
   trcPreview->setObjectName("trcPreview");
   trcVolume = new TTrackBar2(bar);
   trcVolume->setObjectName("trcVolume");
   trcVolume->setFixedWidth(90);
   trcVolume->SetRange(0, 128);
-  lblTime = new QLabel(kTimeLabelReset, bar);
-  lblTime->setObjectName("lblTime");
-  lblPTS = new QLabel(kTimeLabelReset, bar);
-  lblPTS->setObjectName("lblPTS");
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : std::initializer_list<QWidget*>{imgbtnPlay, imgbtnPause, trcPreview, lblTime,
-                                                    new QLabel("/", bar), lblPTS, imgbtnMute, trcVolume})
-    row->addWidget(w);
+  lblTime = NamedTimeLabel("lblTime", bar);
+  lblPTS = NamedTimeLabel("lblPTS", bar);
+  LayOutRow(bar, {imgbtnPlay, imgbtnPause, trcPreview, lblTime,
+                                                    new QLabel("/", bar), lblPTS, imgbtnMute, trcVolume});
   connect(imgbtnPlay, &QToolButton::clicked, this, &TfrmCrop::Play);
   connect(imgbtnPause, &QToolButton::clicked, this, &TfrmCrop::Pause);
   connect(trcPreview, &TTrackBar2::ThumbReleased, this,

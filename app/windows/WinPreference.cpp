@@ -12,18 +12,9 @@
 #include "app/core/FolderChecks.h"
 #include "app/core/FolderChoice.h"
 #include "app/core/GlobalUnit.h"
+#include "app/windows/NamedControls.h"
 
 namespace quib {
-namespace {
-
-QPushButton* NamedButton(const QString& caption, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
-}  // namespace
-
 TfrmPreference::TfrmPreference(const TMainServices& services, QWidget* parent) : QDialog(parent), Services(services) {
   setWindowTitle("Preference");
   edtSnapDirectory = new QLineEdit(this);

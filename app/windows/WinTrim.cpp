@@ -6,17 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/core/TimeLabel.h"
+#include "app/windows/NamedControls.h"
 
 namespace quib {
 namespace {
 
 constexpr std::int64_t kSecond = 1000000;
-
-TImageButton* Button(const QString& icon, const QString& hint, const char* name, QWidget* parent) {
-  auto* button = new TImageButton(icon, hint, parent);
-  button->setObjectName(name);
-  return button;
-}
 
 QString Label(std::int64_t seconds) { return QString::fromStdString(TimeLabelText(seconds)); }
 
@@ -83,27 +78,19 @@ TfrmTrim::~TfrmTrim() { Player->Close(); }
 
 QWidget* TfrmTrim::BuildTransport() {
   auto* bar = new QWidget(this);
-  imgbtnPlay = Button(":/skin/play.svg", "Play", "imgbtnPlay", bar);
-  imgbtnpause = Button(":/skin/pause.svg", "Pause", "imgbtnpause", bar);
-  imgbtnStop = Button(":/skin/stop.svg", "Stop", "imgbtnStop", bar);
-  imgbtnMarkIn = new QPushButton("Mark &In", bar);
-  imgbtnMarkIn->setObjectName("imgbtnMarkIn");
-  imgbtnMarkOut = new QPushButton("Mark &Out", bar);
-  imgbtnMarkOut->setObjectName("imgbtnMarkOut");
-  imgbtnNextFrame = new QPushButton("&Next Frame", bar);
-  imgbtnNextFrame->setObjectName("imgbtnNextFrame");
+  imgbtnPlay = NamedImageButton(":/skin/play.svg", "Play", "imgbtnPlay", bar);
+  imgbtnpause = NamedImageButton(":/skin/pause.svg", "Pause", "imgbtnpause", bar);
+  imgbtnStop = NamedImageButton(":/skin/stop.svg", "Stop", "imgbtnStop", bar);
+  imgbtnMarkIn = NamedButton("Mark &In", "imgbtnMarkIn", bar);
+  imgbtnMarkOut = NamedButton("Mark &Out", "imgbtnMarkOut", bar);
+  imgbtnNextFrame = NamedButton("&Next Frame", "imgbtnNextFrame", bar);
   trcPreview = new TTrackBar2(bar);
   trcPreview->setObjectName("trcPreview");
-  lblTime = new QLabel(kTimeLabelReset, bar);
-  lblTime->setObjectName("lblTime");
-  lblPTS = new QLabel(kTimeLabelReset, bar);
-  lblPTS->setObjectName("lblPTS");
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : std::initializer_list<QWidget*>{imgbtnPlay, imgbtnpause, imgbtnStop, trcPreview, lblTime,
+  lblTime = NamedTimeLabel("lblTime", bar);
+  lblPTS = NamedTimeLabel("lblPTS", bar);
+  LayOutRow(bar, {imgbtnPlay, imgbtnpause, imgbtnStop, trcPreview, lblTime,
                                                     new QLabel("/", bar), lblPTS, imgbtnMarkIn, imgbtnMarkOut,
-                                                    imgbtnNextFrame})
-    row->addWidget(w);
+                                                    imgbtnNextFrame});
   connect(imgbtnPlay, &QToolButton::clicked, this, &TfrmTrim::Play);
   connect(imgbtnpause, &QToolButton::clicked, this, &TfrmTrim::Pause);
   connect(imgbtnStop, &QToolButton::clicked, this, &TfrmTrim::Stop);

@@ -10,6 +10,7 @@
 #include "app/core/PictureFile.h"
 #include "app/core/TextLayer.h"
 #include "app/core/TimeLabel.h"
+#include "app/windows/NamedControls.h"
 #include "engine/runtime/EngineError.h"
 
 namespace quib {
@@ -47,12 +48,6 @@ std::pair<QSlider*, QSpinBox*> Bar(const char* bar, const char* edit, QWidget* p
   QObject::connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
   QObject::connect(spin, &QSpinBox::valueChanged, slider, &QSlider::setValue);
   return {slider, spin};
-}
-
-QPushButton* NamedButton(const QString& caption, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
 }
 
 }  // namespace
@@ -259,21 +254,14 @@ QWidget* TfrmWaterMark::BuildProperties() {
 
 QWidget* TfrmWaterMark::BuildTransport() {
   auto* bar = new QWidget(this);
-  imgbtnPlay = new TImageButton(":/skin/play.svg", "Play", bar);
-  imgbtnPlay->setObjectName("imgbtnPlay");
-  imgbtnpause = new TImageButton(":/skin/pause.svg", "Pause", bar);
-  imgbtnpause->setObjectName("imgbtnpause");
+  imgbtnPlay = NamedImageButton(":/skin/play.svg", "Play", "imgbtnPlay", bar);
+  imgbtnpause = NamedImageButton(":/skin/pause.svg", "Pause", "imgbtnpause", bar);
   trcPreview = new TTrackBar2(bar);
   trcPreview->setObjectName("trcPreview");
-  lblTime = new QLabel(kTimeLabelReset, bar);
-  lblTime->setObjectName("lblTime");
-  lblPTS = new QLabel(kTimeLabelReset, bar);
-  lblPTS->setObjectName("lblPTS");
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : std::initializer_list<QWidget*>{imgbtnPlay, imgbtnpause, trcPreview, lblTime,
-                                                    new QLabel("/", bar), lblPTS})
-    row->addWidget(w);
+  lblTime = NamedTimeLabel("lblTime", bar);
+  lblPTS = NamedTimeLabel("lblPTS", bar);
+  LayOutRow(bar, {imgbtnPlay, imgbtnpause, trcPreview, lblTime,
+                                                    new QLabel("/", bar), lblPTS});
   connect(imgbtnPlay, &QToolButton::clicked, this, [this] {
     if (!Loaded) return;
     Player->Resume();
