@@ -5,6 +5,7 @@
 
 #include "app/core/DestinationName.h"
 #include "app/core/FolderChecks.h"
+#include "app/core/FormatChoices.h"
 #include "engine/probe/AVProbe.h"
 
 namespace quib {
@@ -13,9 +14,9 @@ std::vector<TlvFilesRecord> AddSourceFiles(DEVevuzUZU& component, const TSetting
                                            TUserPrompts& prompts, const std::vector<std::string>& existing,
                                            const std::vector<std::string>& files, const TFileRefused& refused) {
   component.ClearTasks();
-  const int code = settings.FormatCode();
-  const std::string suffix = "_ipod." + settings.FileExt(code);
-  const std::string zoom = settings.ZoomMode(code);
+  const TFormatChoices choices = ReadFormatChoices(settings, settings.FormatCode());
+  const std::string suffix = "_ipod." + choices.FileExt;
+  const std::string& zoom = choices.Zoom;
   const std::string folder = PrepareOutputFolder(settings, ofConverted, prompts);
   std::vector<std::string> known = existing;
   std::vector<TlvFilesRecord> added;

@@ -4,13 +4,13 @@
 
 #include "app/core/DestinationName.h"
 #include "app/core/FolderChecks.h"
+#include "app/core/FormatChoices.h"
 
 namespace quib {
 
 TAddTarget AddTargetOf(const TSettingsStore& settings, TUserPrompts& prompts) {
-  const int code = settings.FormatCode();
-  return {PrepareOutputFolder(settings, ofConverted, prompts), "_ipod." + settings.FileExt(code),
-          settings.ZoomMode(code)};
+  const TFormatChoices choices = ReadFormatChoices(settings, settings.FormatCode());
+  return {PrepareOutputFolder(settings, ofConverted, prompts), "_ipod." + choices.FileExt, choices.Zoom};
 }
 
 std::optional<TlvFilesRecord> AddedFileRecord(const TAddTarget& target, const TProbedFile& probed) {

@@ -15,7 +15,8 @@ const std::map<std::string, std::string> kVideoEncoders = {
     {"msmpeg4v2", "msmpeg4v2"}, {"mpeg1video", "mpeg1video"}, {"mpeg2video", "mpeg2video"}, {"h263", "h263"},
     {"h263p", "h263p"},        {"rawvideo", "rawvideo"}, {"rv10", "rv10"},       {"rv20", "rv20"},
     {"dvvideo", "dvvideo"},    {"huffyuv", "huffyuv"},   {"ljpeg", "ljpeg"},     {"mjpeg", "mjpeg"},
-    {"svq1", "svq1"},          {"zlib", "zlib"},         {"h264", "libx264"},
+    {"svq1", "svq1"},          {"zlib", "zlib"},         {"h264", "libx264"},   {"h265", "libx265"},
+    {"vp9", "libvpx-vp9"},     {"av1", "libsvtav1"},
 };
 
 const std::map<std::string, std::string> kAudioEncoders = {
@@ -33,7 +34,7 @@ const std::map<std::string, std::string> kAudioEncoders = {
     {"pcm_alaw", "pcm_alaw"},    {"pcm_mulaw", "pcm_mulaw"},
     {"pcm_mulaw ", "pcm_mulaw"}, {"adpcm_ms", "adpcm_ms"},
     {"adpcm_ima_wav", "adpcm_ima_wav"}, {"wma1", "wmav1"},
-    {"wma2", "wmav2"},
+    {"wma2", "wmav2"},           {"opus", "libopus"},
 };
 
 std::optional<std::string> Lookup(const std::map<std::string, std::string>& table, const std::string& key) {

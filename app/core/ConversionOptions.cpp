@@ -63,85 +63,82 @@ std::optional<int> Resolved(const std::string& listText, double sourceValue, std
   return scaled;
 }
 
-void SetSampleRate(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
-  const std::string rate = settings.SampleRate(code);
+void SetSampleRate(const TFormatChoices& choices, const TSourceFacts& source, TOutputOptions& output) {
+  const std::string& rate = choices.Values[clSampleRate];
   long long value = 0;
   if (rate != kAsSource && ParseNumber(rate, value)) {
     if (value > 0) output.AudioSampleRate = Integer(value);
     return;
   }
-  if (const auto resolved = Resolved(settings.ChoiceListText(code, clSampleRate), source.SampleRate, source.SampleRate,
-                                     settings.DefaultSampleRate(code), 1))
+  if (const auto resolved = Resolved(choices.Lists[clSampleRate], source.SampleRate, source.SampleRate,
+                                     choices.FallbackValues[clSampleRate], 1))
     output.AudioSampleRate = *resolved;
 }
 
-void SetAudioBitRate(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
-  const std::string rate = settings.AudioBitRate(code);
+void SetAudioBitRate(const TFormatChoices& choices, const TSourceFacts& source, TOutputOptions& output) {
+  const std::string& rate = choices.Values[clAudioBitRate];
   double value = 0;
   if (rate != kAsSource && ParseNumber(rate, value)) {
     if (value > 0) output.AudioBitrate = Integer(value * 1000);
     return;
   }
-  if (const auto resolved = Resolved(settings.ChoiceListText(code, clAudioBitRate), source.AudioBitRate / 1000.0,
-                                     source.AudioBitRate, settings.DefaultAudioBitRate(code), 1000))
+  if (const auto resolved = Resolved(choices.Lists[clAudioBitRate], source.AudioBitRate / 1000.0,
+                                     source.AudioBitRate, choices.FallbackValues[clAudioBitRate], 1000))
     output.AudioBitrate = *resolved;
 }
 
-void SetVolume(int code, const TSettingsStore& settings, TOutputOptions& output) {
-  const std::string volume = settings.AudioVolume(code);
+void SetVolume(const TFormatChoices& choices, TOutputOptions& output) {
+  const std::string& volume = choices.Values[clVolume];
   if (volume != "256") output.AudioVolume = Integer(Number(volume));
 }
 
 // Formats without video.
-void BuildAudioOnly(int code, const std::string& keyword, const TSourceFacts& source, const TSettingsStore& settings,
+void BuildAudioOnly(const TFormatChoices& choices, const std::string& keyword, const TSourceFacts& source,
                     TOutputOptions& output, TInputOptions& input) {
-  output.AudioCodec = settings.AudioEncoder(code, true);
+  output.AudioCodec = choices.Values[clAudioEncoder];
   if (IsOneOf(keyword, {"amr", "ac3", "asf", "aiff", "au", "voc", "flac", "flv", "avi", "matroska", "mmf"}))
     output.ForceFormat = keyword;
-  const std::string channels = settings.Channel(code);
+  const std::string& channels = choices.Values[clChannel];
   long long count = 0;
   if (channels != kAsSource && ParseNumber(channels, count) && count > 0) output.AudioChannels = Integer(count);
-  SetSampleRate(code, source, settings, output);
-  SetAudioBitRate(code, source, settings, output);
-  SetVolume(code, settings, output);
+  SetSampleRate(choices, source, output);
+  SetAudioBitRate(choices, source, output);
+  SetVolume(choices, output);
   input.ExtraOptions = "vn=1";
   output.DisableVideo = true;
   output.DisableSubtitle = true;
 }
 
 // The video encoder, its preset, bit rate, frame rate and container.
-void SetVideoEncoding(int code, const std::string& keyword, const TSourceFacts& source,
-                      const TSettingsStore& settings, TOutputOptions& output) {
-  const std::string encoder = settings.VideoEncoder(code);
-  if (IsOneOf(encoder, {"mpeg4", "libxvid", "mpeg1video", "mpeg2video", "msmpeg4", "msmpeg4v1", "msmpeg4v2",
-                        "huffyuv", "dvvideo", "rawvideo", "h263p", "h263", "rv10", "rv20", "ljpeg", "mjpeg",
-                        "svq1", "zlib", "wmv1", "wmv2"})) {
-    output.VideoCodec = encoder;
-    if (encoder == "mpeg2video") output.TargetType = 3;
-  } else if (encoder == "libx264") {
-    output.VideoCodec = encoder;
+void SetVideoEncoding(const TFormatChoices& choices, const std::string& keyword, const TSourceFacts& source,
+                      TOutputOptions& output) {
+  const std::string& encoder = choices.Values[clVideoEncoder];
+  if (IsPassedVideoEncoder(encoder)) output.VideoCodec = encoder;
+  if (encoder == "mpeg2video") output.TargetType = 3;
+  if (encoder == "libx264")
     output.VideoPreset = keyword == "psp"    ? "libx264-psp"
                          : keyword == "ipod" ? "libx264-ipod"
                          : keyword == "ps3"  ? "libx264-ps3"
                                              : "libx264-mp4";
-  }
+  // Encoders whose own default speed is far below real time.
+  if (IsOneOf(encoder, {"libx265", "libvpx-vp9", "libsvtav1"})) output.VideoPreset = encoder + "-realtime";
   if (source.VideoStreams == 0) {
     output.DisableVideo = true;
     return;
   }
-  const std::string bitRate = settings.VideoBitRate(code);
+  const std::string& bitRate = choices.Values[clVideoBitRate];
   long long value = 0;
   if (bitRate != kAsSource && ParseNumber(bitRate, value)) {
     if (value > 0) output.VideoBitrate = Integer(static_cast<double>(value) * 1000);
-  } else if (const auto resolved = Resolved(settings.ChoiceListText(code, clVideoBitRate), source.VideoBitRate / 1000.0,
-                                            source.VideoBitRate, settings.DefaultVideoBitRate(code), 1000)) {
+  } else if (const auto resolved = Resolved(choices.Lists[clVideoBitRate], source.VideoBitRate / 1000.0,
+                                            source.VideoBitRate, choices.FallbackValues[clVideoBitRate], 1000)) {
     output.VideoBitrate = *resolved;
   }
-  const std::string frameRate = settings.FrameRate(code);
+  const std::string& frameRate = choices.Values[clFrameRate];
   double rate = 0;
   if (frameRate != kAsSource && ParseNumber(frameRate, rate) && rate > 0) output.FrameRate = frameRate;
   if (IsOneOf(keyword, {"ipod", "3gp", "3g2", "avi", "psp", "mov", "vcd", "flv", "mpegts", "vob", "asf", "dv"}))
-    output.ForceFormat = settings.FormatKeyword(code);
+    output.ForceFormat = choices.Keyword;
 }
 
 // H.263 takes only its five picture sizes; others snap up to the next one.
@@ -153,9 +150,9 @@ void SnapH263(const std::string& videoSize, int& width, int& height) {
 }
 
 // The frame size and the zoom mode.
-void SetFrameSize(int code, const TlvFilesRecord& item, const TSourceFacts& source, const TSettingsStore& settings,
+void SetFrameSize(const TFormatChoices& choices, const TlvFilesRecord& item, const TSourceFacts& source,
                   TUserPrompts& prompts, TOutputOptions& output) {
-  std::string size = settings.VideoSize(code);
+  std::string size = choices.Values[clVideoSize];
   int width = 0, height = 0;
   const auto x = size.find('x');
   const bool shaped = size != kAsSource && x != std::string::npos && x >= 1 && x + 1 < size.size();
@@ -181,20 +178,26 @@ void SetFrameSize(int code, const TlvFilesRecord& item, const TSourceFacts& sour
 }
 
 // The audio of a video format.
-void SetAudioOfVideo(int code, const TSourceFacts& source, const TSettingsStore& settings, TOutputOptions& output) {
-  std::string encoder = settings.AudioEncoder(code, false);
+void SetAudioOfVideo(const TFormatChoices& choices, const TSourceFacts& source, TOutputOptions& output) {
+  std::string encoder = choices.Values[clAudioEncoder];
   if (encoder == "libamr_nb") encoder = "libopencore_amrnb";
   output.AudioCodec = encoder;
   if (Trim(encoder).empty()) output.DisableAudio = true;
-  const std::string channels = settings.Channel(code);
+  const std::string& channels = choices.Values[clChannel];
   long long count = 0;
   if (channels != kAsSource && ParseNumber(channels, count)) output.AudioChannels = Integer(count);
-  SetVolume(code, settings, output);
-  SetSampleRate(code, source, settings, output);
-  SetAudioBitRate(code, source, settings, output);
+  SetVolume(choices, output);
+  SetSampleRate(choices, source, output);
+  SetAudioBitRate(choices, source, output);
 }
 
 }  // namespace
+
+bool IsPassedVideoEncoder(const std::string& name) {
+  return IsOneOf(name, {"mpeg4", "libxvid", "mpeg1video", "mpeg2video", "msmpeg4", "msmpeg4v1", "msmpeg4v2", "huffyuv",
+                        "dvvideo", "rawvideo", "h263p", "h263", "rv10", "rv20", "ljpeg", "mjpeg", "svq1", "zlib",
+                        "wmv1", "wmv2", "libx264", "libx265", "libvpx-vp9", "libsvtav1"});
+}
 
 bool InChoiceRange(const std::string& listText, double value) {
   const auto firstComma = listText.find(',');
@@ -209,18 +212,17 @@ bool InChoiceRange(const std::string& listText, double value) {
   return static_cast<double>(Number(minimum)) <= value && value <= static_cast<double>(Number(maximum));
 }
 
-void BuildConversionOptions(int formatCode, const TlvFilesRecord& item, const TSourceFacts& source,
-                            const TSettingsStore& settings, TUserPrompts& prompts, TOutputOptions& output,
-                            TInputOptions& input) {
-  const std::string keyword = Lower(settings.FormatKeyword(formatCode));
-  ApplyDiscTarget(keyword, settings.VideoSize(formatCode), output);
-  if (Trim(settings.VideoEncoder(formatCode)).empty()) {
-    BuildAudioOnly(formatCode, keyword, source, settings, output, input);
+void BuildConversionOptions(const TFormatChoices& choices, const TlvFilesRecord& item, const TSourceFacts& source,
+                            TUserPrompts& prompts, TOutputOptions& output, TInputOptions& input) {
+  const std::string keyword = Lower(choices.Keyword);
+  ApplyDiscTarget(keyword, choices.Values[clVideoSize], output);
+  if (choices.AudioOnly()) {
+    BuildAudioOnly(choices, keyword, source, output, input);
     return;
   }
-  SetVideoEncoding(formatCode, keyword, source, settings, output);
-  if (!output.DisableVideo) SetFrameSize(formatCode, item, source, settings, prompts, output);
-  SetAudioOfVideo(formatCode, source, settings, output);
+  SetVideoEncoding(choices, keyword, source, output);
+  if (!output.DisableVideo) SetFrameSize(choices, item, source, prompts, output);
+  SetAudioOfVideo(choices, source, output);
 }
 
 }  // namespace quib

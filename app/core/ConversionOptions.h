@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/core/ConversionItem.h"
-#include "app/core/SettingsStore.h"
+#include "app/core/FormatChoices.h"
 #include "app/core/SourceFacts.h"
 #include "app/core/UserPrompts.h"
 #include "engine/component/TaskOptions.h"
@@ -23,13 +23,16 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// Fills the records for a conversion in the format of the given code. The
+// Fills the records for a conversion in the format whose choices are given. The
 // records hold their initial values, the output file name, the item's crop
 // bands and trim, as the run control set them. May ask the user one question
 // (an unusable frame size). Raises EConvertError.
-void BuildConversionOptions(int formatCode, const TlvFilesRecord& item, const TSourceFacts& source,
-                            const TSettingsStore& settings, TUserPrompts& prompts, TOutputOptions& output,
-                            TInputOptions& input);
+void BuildConversionOptions(const TFormatChoices& choices, const TlvFilesRecord& item, const TSourceFacts& source,
+                            TUserPrompts& prompts, TOutputOptions& output, TInputOptions& input);
+
+// Whether the builder hands a video encoder name to the engine as it is;
+// other names leave the encoder to the container.
+bool IsPassedVideoEncoder(const std::string& name);
 
 // Whether a source value lies within a format's choice list (the "as source"
 // range test): sample rates in Hz, bit rates in kbit/s.

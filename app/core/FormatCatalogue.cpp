@@ -15,6 +15,10 @@ const std::vector<TCatalogueGroup>& CatalogueGroups() {
        {"MP3 MPEG Layer-3 Audio (*.mp3)", "AAC Advenced Audio Codec (*.aac)", "M4A MPEG-4 Audio (*.m4a)",
         "WMA - Windows Meida Audio (*.wma)", "WAV - Waveform Audio (*.wav)", "OGG Vorbis Audio Codec (*.ogg)",
         "AC-3 Audio Codec (*.ac3)"}},
+      {3,
+       "Modern formats",
+       {"MP4 H.265/HEVC Video (*.mp4)", "WebM VP9 Video (*.webm)", "MKV H.264 Video (*.mkv)",
+        "MP4 AV1 Video (*.mp4)", "Opus Audio (*.opus)", "FLAC Lossless Audio (*.flac)"}},
   };
   return kGroups;
 }

@@ -1,5 +1,6 @@
 #include "app/core/FormatList.h"
 
+#include "app/core/FormatAvailability.h"
 #include "app/core/FormatCatalogue.h"
 #include "engine/runtime/TextFormat.h"
 
@@ -12,10 +13,11 @@ const TCatalogueGroup* GroupNumbered(int number) {
   return nullptr;
 }
 
-std::vector<TFormatListEntry> FormatEntries(const TCatalogueGroup& group) {
+std::vector<TFormatListEntry> FormatEntries(const TCatalogueGroup& group, const std::set<int>& runnable) {
   std::vector<TFormatListEntry> entries;
   for (std::size_t position = 0; position < group.Names.size(); ++position) {
     const int code = FormatCodeOf(group.Number, static_cast<int>(position));
+    if (runnable.count(code) == 0) continue;
     entries.push_back({group.Names[position], {true, false, false, code}});
   }
   return entries;
@@ -25,11 +27,14 @@ std::vector<TFormatListEntry> FormatEntries(const TCatalogueGroup& group) {
 
 void TFormatList::Fill(const TSettingsStore& settings) {
   Items.clear();
+  Runnable.clear();
+  for (const int code : CatalogueFormatCodes())
+    if (FormatRunsHere(ReadFormatChoices(settings, code))) Runnable.insert(code);
   for (const TCatalogueGroup& group : CatalogueGroups()) {
     const bool collapsed = settings.GroupCollapsed(group.Number);
     Items.push_back({group.Heading, {false, true, collapsed, group.Number}});
     if (!collapsed) {
-      const auto formats = FormatEntries(group);
+      const auto formats = FormatEntries(group, Runnable);
       Items.insert(Items.end(), formats.begin(), formats.end());
     }
   }
@@ -42,7 +47,7 @@ void TFormatList::Toggle(std::size_t index) {
   if (heading.Collapsed) {
     heading.Collapsed = false;
     if (const TCatalogueGroup* group = GroupNumbered(heading.Code)) {
-      const auto formats = FormatEntries(*group);
+      const auto formats = FormatEntries(*group, Runnable);
       Items.insert(first, formats.begin(), formats.end());
     }
   } else {

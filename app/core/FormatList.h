@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct TFormatListEntry {
 class TFormatList {
 public:
   // Rebuilds the list: every heading, collapsed as stored (collapsed until
-  // stored otherwise), followed by its formats when expanded.
+  // stored otherwise), followed by its formats that can run here when expanded.
   void Fill(const TSettingsStore& settings);
   // Expands a collapsed heading (its formats follow it) or collapses an
   // expanded one (its formats up to the next heading go). Other entries: nothing.
@@ -42,6 +43,7 @@ public:
 
 private:
   std::vector<TFormatListEntry> Items;
+  std::set<int> Runnable;  // the codes of the formats that can run here, as of the last fill
 };
 
 }  // namespace quib

@@ -45,6 +45,11 @@ TRunControl::~TRunControl() {
 }
 
 bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std::string& outputFolder) {
+  return Prepare(rows, ReadFormatChoices(Settings, formatCode), outputFolder);
+}
+
+bool TRunControl::Prepare(std::vector<TTaskRow>& rows, const TFormatChoices& choices,
+                          const std::string& outputFolder) {
   ApplyPriority(Component, Settings.Priority());
   Rows.clear();
   Items.clear();
@@ -55,7 +60,7 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
   Component.SetPreview(true);
   Folder = outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder;
   for (std::size_t row = 0; row < rows.size(); ++row)
-    if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, formatCode, Folder)) {
+    if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, choices, Folder)) {
       Rows.push_back(static_cast<int>(row));
       Items.push_back(*rows[row].Item);
       ShownPercents.push_back(-1);
@@ -64,7 +69,8 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
 }
 
 // One row's task; false (reported to the view) when its file no longer opens.
-bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, const std::string& folder) {
+bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, const TFormatChoices& choices,
+                             const std::string& folder) {
   TAVProbe probe;
   if (!probe.LoadFile(item.SourceFile)) {
     View.RowSkipped(row, probe.LastErrMsg());
@@ -74,8 +80,8 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
   input.FileName = item.SourceFile;
   input.ForceFormat = DemuxerName(probe.FormatName());
   if (item.TrimStart >= 0) input.StartTime = item.TrimStart;
-  const std::string destination = MakeDestinationName(folder, probe.FileName(), "." + Settings.FileExt(formatCode));
-  item.ZoomMode = Settings.ZoomMode(formatCode);
+  const std::string destination = MakeDestinationName(folder, probe.FileName(), "." + choices.FileExt);
+  item.ZoomMode = choices.Zoom;
   TOutputOptions output;
   output.FileName = destination;
   if (item.CropTop > 0 || item.CropBottom > 0 || item.CropLeft > 0 || item.CropRight > 0) {
@@ -85,7 +91,7 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
     output.CropRight = item.CropRight;
   }
   if (item.TrimLength > 0) output.RecordingTime = item.TrimLength;
-  BuildConversionOptions(formatCode, item, SourceFactsOf(probe), Settings, Prompts, output, input);
+  BuildConversionOptions(choices, item, SourceFactsOf(probe), Prompts, output, input);
   probe.CloseFile();
 
   const int task = Component.AddTask(item.SourceFile, &input);

@@ -17,6 +17,7 @@
 
 #include "app/core/ConversionItem.h"
 #include "app/core/DesktopActions.h"
+#include "app/core/FormatChoices.h"
 #include "app/core/FrameRenderer.h"
 #include "app/core/SettingsStore.h"
 #include "app/core/UserPrompts.h"
@@ -64,6 +65,8 @@ public:
   // created when missing). Rows whose file cannot be opened are reported
   // through the view and left out. False when no task could be made.
   bool Prepare(std::vector<TTaskRow>& rows, int formatCode, const std::string& outputFolder = {});
+  // The same with the format's choices as given (one run's own choices).
+  bool Prepare(std::vector<TTaskRow>& rows, const TFormatChoices& choices, const std::string& outputFolder = {});
   // Entry i is the row of task i.
   const std::vector<int>& TaskRows() const { return Rows; }
 
@@ -71,7 +74,7 @@ private:
   void Progress(const TProgressInfo& info);
   void Terminate(const TTerminateInfo& info);
   void CustomHook(THookInfo& info);
-  bool AddRowTask(int row, TlvFilesRecord& item, int formatCode, const std::string& folder);
+  bool AddRowTask(int row, TlvFilesRecord& item, const TFormatChoices& choices, const std::string& folder);
   bool HasTask(int task) const { return task >= 0 && task < static_cast<int>(Rows.size()); }
 
   DEVevuzUZU& Component;

@@ -1,7 +1,5 @@
 #include "app/core/SettingsStore.h"
 
-#include "app/core/ChoiceValues.h"
-
 #include <string>
 
 namespace quib {
@@ -15,6 +13,11 @@ std::string ValueKey(TChoiceList list) { return std::string("para") + ChoiceList
 
 // The snapshot switches are on only when they read 1.
 bool ReadSwitch(const TIniFile& file, const char* key) { return file.ReadInteger(kSettings, key, 1) == 1; }
+
+std::optional<std::string> OptionalValue(const TIniFile& file, const std::string& section, const std::string& key) {
+  if (!file.ValueExists(section, key)) return std::nullopt;
+  return file.ReadString(section, key, "");
+}
 
 }  // namespace
 
@@ -117,46 +120,11 @@ void TSettingsStore::SetChoiceValue(int code, TChoiceList list, const std::strin
   Settings.WriteString(FormatSection(code), ValueKey(list), value);
 }
 
-std::string TSettingsStore::VideoSize(int code) const { return ConversionValue(code, clVideoSize, "null"); }
-std::string TSettingsStore::VideoEncoder(int code) const { return ConversionValue(code, clVideoEncoder, ""); }
-std::string TSettingsStore::VideoBitRate(int code) const { return ConversionValue(code, clVideoBitRate, "512"); }
-std::string TSettingsStore::FrameRate(int code) const { return ConversionValue(code, clFrameRate, "29.97"); }
-std::string TSettingsStore::SampleRate(int code) const { return ConversionValue(code, clSampleRate, "44100"); }
-std::string TSettingsStore::AudioEncoder(int code, bool audioOnly) const {
-  return ConversionValue(code, clAudioEncoder, audioOnly ? "libfaac" : "");
+std::optional<std::string> TSettingsStore::ChoiceValue(int code, TChoiceList list) const {
+  return OptionalValue(Settings, FormatSection(code), ValueKey(list));
 }
-std::string TSettingsStore::Channel(int code) const { return ConversionValue(code, clChannel, "2"); }
-std::string TSettingsStore::AudioBitRate(int code) const { return ConversionValue(code, clAudioBitRate, "128"); }
-std::string TSettingsStore::AudioVolume(int code) const { return ConversionValue(code, clVolume, "256"); }
-
-// The user's value; for a format the user never configured (no section at
-// all), what the settings dialog's defaults would store; else the fallback.
-std::string TSettingsStore::ConversionValue(int code, TChoiceList list, const std::string& fallback) const {
-  const std::string section = FormatSection(code);
-  if (Settings.SectionExists(section)) return Settings.ReadString(section, ValueKey(list), fallback);
-  const std::vector<std::string> entries = ChoiceEntries(ChoiceListText(code, list));
-  const int index = DefaultChoiceIndex(code, list);
-  if (index < 0 || index >= static_cast<int>(entries.size())) return fallback;
-  return StoredChoiceValue(list, entries[index]).value_or(fallback);
-}
-std::string TSettingsStore::ZoomMode(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraZoom", "lbox");
-}
-
-std::string TSettingsStore::TypedValue(int code, TChoiceList list) const {
-  const char* fallback = "";
-  switch (list) {
-    case clVideoSize: fallback = "320x240"; break;
-    case clVideoBitRate: fallback = "800"; break;
-    case clFrameRate: fallback = "25"; break;
-    case clSampleRate: fallback = "44100"; break;
-    case clAudioBitRate: fallback = "96"; break;
-    default: break;
-  }
-  return Settings.ReadString(FormatSection(code), ValueKey(list), fallback);
-}
-std::string TSettingsStore::ZoomChoice(int code) const {
-  return Settings.ReadString(FormatSection(code), "paraZoom", "full");
+std::optional<std::string> TSettingsStore::ZoomMode(int code) const {
+  return OptionalValue(Settings, FormatSection(code), "paraZoom");
 }
 void TSettingsStore::SetZoom(int code, const std::string& zoom) const {
   Settings.WriteString(FormatSection(code), "paraZoom", zoom);
@@ -175,14 +143,8 @@ std::string TSettingsStore::ChoiceListText(int code, TChoiceList list) const {
 int TSettingsStore::DefaultChoiceIndex(int code, TChoiceList list) const {
   return Formats.ReadInteger(FormatSection(code), IndexKey(list), 0);
 }
-std::string TSettingsStore::DefaultVideoBitRate(int code) const {
-  return Formats.ReadString(FormatSection(code), "paraVideoBitRate", "256");
-}
-std::string TSettingsStore::DefaultSampleRate(int code) const {
-  return Formats.ReadString(FormatSection(code), "paraSampleRate", "44100");
-}
-std::string TSettingsStore::DefaultAudioBitRate(int code) const {
-  return Formats.ReadString(FormatSection(code), "paraAudioBitRate", "128");
+std::string TSettingsStore::FormatDefaultValue(int code, TChoiceList list, const std::string& fallback) const {
+  return Formats.ReadString(FormatSection(code), ValueKey(list), fallback);
 }
 std::string TSettingsStore::X264Value(int code, TX264Setting setting) const {
   return Formats.ReadString(FormatSection(code), X264SettingKey(setting), "");

@@ -11,6 +11,7 @@
 // Nothing is cached: every getter reads the file, every setter writes it at
 // once (TIniFile). Setters raise EIniFileError when the file cannot be written.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,23 +101,9 @@ public:
   int ChoiceIndex(int code, TChoiceList list) const;  // -1: a value of the user's own
   void SetChoiceIndex(int code, TChoiceList list, int index) const;
   void SetChoiceValue(int code, TChoiceList list, const std::string& value) const;
-  // The values as the conversion reads them. For a format the user never
-  // configured they are the format's default choices.
-  std::string VideoSize(int code) const;
-  std::string VideoEncoder(int code) const;  // empty: the format is audio-only
-  std::string VideoBitRate(int code) const;  // kbit/s
-  std::string FrameRate(int code) const;
-  std::string SampleRate(int code) const;  // Hz
-  std::string AudioEncoder(int code, bool audioOnly) const;  // empty: no audio
-  std::string Channel(int code) const;
-  std::string AudioBitRate(int code) const;  // kbit/s
-  // The volume scale, 256 = unchanged (also when absent, so the sound keeps its level).
-  std::string AudioVolume(int code) const;
-  std::string ZoomMode(int code) const;  // "full", "lbox", "pan" or "center"
-  // The values as the settings dialog shows them: a typed value of the
-  // frame size, bit rates, frame rate and sample rate lists, and the zoom.
-  std::string TypedValue(int code, TChoiceList list) const;
-  std::string ZoomChoice(int code) const;
+  // The user's value of a list, as stored; none when the key is absent.
+  std::optional<std::string> ChoiceValue(int code, TChoiceList list) const;
+  std::optional<std::string> ZoomMode(int code) const;  // "full", "lbox", "pan" or "center"
   void SetZoom(int code, const std::string& zoom) const;
   void SetX264Value(int code, TX264Setting setting, const std::string& value) const;
 
@@ -125,14 +112,11 @@ public:
   std::string FormatKeyword(int code) const;
   std::string ChoiceListText(int code, TChoiceList list) const;  // comma-separated; "null": none
   int DefaultChoiceIndex(int code, TChoiceList list) const;
-  std::string DefaultVideoBitRate(int code) const;
-  std::string DefaultSampleRate(int code) const;
-  std::string DefaultAudioBitRate(int code) const;
+  // The format's own value of a list ("para" + name), used when "as source" is out of range.
+  std::string FormatDefaultValue(int code, TChoiceList list, const std::string& fallback) const;
   std::string X264Value(int code, TX264Setting setting) const;  // empty when absent
 
 private:
-  std::string ConversionValue(int code, TChoiceList list, const std::string& fallback) const;
-
   TIniFile Settings;
   TIniFile Formats;
 };

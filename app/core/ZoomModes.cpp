@@ -29,20 +29,25 @@ std::string Full(const TZoomInput& z, TOutputOptions& output) {
   return {};
 }
 
+// The encoders take 4:2:0 pictures, whose sides are even: the frame (an
+// odd source size kept "as source") loses its odd line, so the picture
+// inside the bars and the bars are even too.
 std::string Letterbox(const TZoomInput& z, TOutputOptions& output) {
-  const double rw = static_cast<double>(z.SourceWidth) / z.Width;
-  const double rh = static_cast<double>(z.SourceHeight) / z.Height;
+  const int frameWidth = static_cast<int>(std::max(2LL, Even(z.Width)));
+  const int frameHeight = static_cast<int>(std::max(2LL, Even(z.Height)));
+  const double rw = static_cast<double>(z.SourceWidth) / frameWidth;
+  const double rh = static_cast<double>(z.SourceHeight) / frameHeight;
   int top = 0, left = 0;
   if (rw > rh) {
     const long long height = Even(static_cast<long long>(std::trunc(z.SourceHeight / rw)));
-    top = static_cast<int>(2 * ((z.Height - height) / 4));
+    top = static_cast<int>(2 * ((frameHeight - height) / 4));
   } else if (rw < rh) {
     const long long width = Even(static_cast<long long>(std::trunc(z.SourceWidth / rh)));
-    left = static_cast<int>(2 * ((z.Width - width) / 4));
+    left = static_cast<int>(2 * ((frameWidth - width) / 4));
   }
-  const int innerWidth = z.Width - 2 * left, innerHeight = z.Height - 2 * top;
+  const int innerWidth = frameWidth - 2 * left, innerHeight = frameHeight - 2 * top;
   output.AspectRatio = Aspect(innerWidth, innerHeight);
-  const std::string pad = Format("pad=%d:%d:%d:%d", z.Width, z.Height, left, top);
+  const std::string pad = Format("pad=%d:%d:%d:%d", frameWidth, frameHeight, left, top);
   if (!IsCropped(z)) {
     output.FrameSize = Size(innerWidth, innerHeight);
     return pad;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/DialogChoices.h"
+#include "app/core/FormatAvailability.h"
 #include "app/core/SettingsInput.h"
 
 namespace quib {
@@ -125,9 +126,10 @@ void TfrmSettings::Prepare(const TSettingsStore& settings) {
 }
 
 void TfrmSettings::FillLists() {
+  Choices = ReadFormatChoices(*Settings, CurrentCode());
   for (int index = 0; index < kChoiceListCount; ++index) {
     const auto list = static_cast<TChoiceList>(index);
-    const std::string text = Settings->ChoiceListText(CurrentCode(), list);
+    const std::string& text = Choices.Lists[list];
     QComboBox* box = Lists[list];
     box->clear();
     const bool disabled = text == "null" || (!DisabledOnlyByNull(list) && text.empty());
@@ -135,23 +137,31 @@ void TfrmSettings::FillLists() {
     if (disabled) continue;
     for (const std::string& entry : ChoiceEntries(text)) box->addItem(QString::fromStdString(entry));
     box->setMaxVisibleItems(std::max(1, box->count()));
+    if (list == clVideoEncoder || list == clAudioEncoder) HideMissingEncoders(list);
   }
+}
+
+// The entries keep their places, so the stored indexes still name them.
+void TfrmSettings::HideMissingEncoders(TChoiceList list) {
+  auto* view = static_cast<QListView*>(Lists[list]->view());
+  for (int row = 0; row < Lists[list]->count(); ++row)
+    view->setRowHidden(row, !EncoderEntryUsable(list, Lists[list]->itemText(row).toStdString()));
 }
 
 void TfrmSettings::SelectStored(bool withOwnValues) {
   for (int index = 0; index < kChoiceListCount; ++index) {
     const auto list = static_cast<TChoiceList>(index);
-    const int stored = Settings->ChoiceIndex(CurrentCode(), list);
+    const int stored = Choices.Indexes[list];
     if (stored < 0 && IsEditable(list) && withOwnValues)
-      Lists[list]->setEditText(QString::fromStdString(Settings->TypedValue(CurrentCode(), list)));
+      Lists[list]->setEditText(QString::fromStdString(Choices.ShownValues[list]));
     else if (stored < 0 && list == clFrameRate && withOwnValues)
-      Lists[list]->setCurrentIndex(Lists[list]->findText(QString::fromStdString(Settings->TypedValue(CurrentCode(), list))));
+      Lists[list]->setCurrentIndex(Lists[list]->findText(QString::fromStdString(Choices.ShownValues[list])));
     else
       Lists[list]->setCurrentIndex(stored < Lists[list]->count() ? stored : -1);
   }
 }
 
-void TfrmSettings::SelectZoom() { cmbZoom->setCurrentIndex(ZoomEntryOf(Settings->ZoomChoice(CurrentCode()))); }
+void TfrmSettings::SelectZoom() { cmbZoom->setCurrentIndex(ZoomEntryOf(Choices.ShownZoom)); }
 
 void TfrmSettings::ApplyEnabling() {
   const bool video = Lists[clVideoEncoder]->count() > 0;
@@ -174,7 +184,7 @@ void TfrmSettings::FormatPicked() {
 void TfrmSettings::Default() {
   for (int index = 0; index < kChoiceListCount; ++index) {
     const auto list = static_cast<TChoiceList>(index);
-    const int entry = Settings->DefaultChoiceIndex(CurrentCode(), list);
+    const int entry = Choices.DefaultIndexes[list];
     Lists[list]->setCurrentIndex(entry < Lists[list]->count() ? entry : -1);
   }
   cmbZoom->setCurrentIndex(0);

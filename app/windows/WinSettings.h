@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "app/core/SettingsStore.h"
+#include "app/core/FormatChoices.h"
 #include "app/core/UserPrompts.h"
 #include "app/widgets/TFormatSelector.h"
 
@@ -41,6 +41,7 @@ private:
   QComboBox* AddList(QFormLayout* form, TChoiceList list, const QString& caption, const char* name,
                      bool editable);
   void FillLists();
+  void HideMissingEncoders(TChoiceList list);
   void SelectStored(bool withOwnValues);
   void SelectZoom();
   void ApplyEnabling();
@@ -52,6 +53,7 @@ private:
 
   TUserPrompts& Prompts;
   std::optional<TSettingsStore> Settings;
+  TFormatChoices Choices;  // the shown format's, read again whenever the lists are filled
   TFormatSelector* Formats;
   QComboBox* Lists[kChoiceListCount] = {};
   QComboBox* cmbZoom;

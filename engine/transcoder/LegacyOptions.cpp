@@ -160,13 +160,18 @@ TOptionPairs TranslateLegacyOption(const std::string& name, const std::string& v
   return {{name, value}};
 }
 
-std::string TranslateEncoderName(const std::string& name) {
-  if (name.empty() || IsUsable(name)) return name;
+std::string UsableEncoderName(const std::string& name) {
+  if (IsUsable(name)) return name;
   const auto it = kEncoderSuccessors.find(name);
-  if (it == kEncoderSuccessors.end() || !IsUsable(it->second)) return name;
+  return it != kEncoderSuccessors.end() && IsUsable(it->second) ? it->second : std::string();
+}
+
+std::string TranslateEncoderName(const std::string& name) {
+  const std::string usable = name.empty() ? name : UsableEncoderName(name);
+  if (usable.empty() || usable == name) return name;
   GetLogger().LogFmt(nullptr, llInfo, "Encoder %s is not available in this build, using %s instead", name.c_str(),
-                     it->second.c_str());
-  return it->second;
+                     usable.c_str());
+  return usable;
 }
 
 }  // namespace quib

@@ -20,4 +20,8 @@ TOptionPairs TranslateLegacyOption(const std::string& name, const std::string& v
 // this build when the name is gone or only experimental here (logged at llInfo).
 std::string TranslateEncoderName(const std::string& name);
 
+// The same without the log line: empty when neither the name nor its
+// successor is a usable encoder here.
+std::string UsableEncoderName(const std::string& name);
+
 }  // namespace quib

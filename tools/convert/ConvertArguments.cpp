@@ -14,11 +14,27 @@ const char kConvertUsage[] =
     "Usage: quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]\n"
     "                    [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]\n"
     "                    [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]\n"
-    "                    [--list-formats] [--yes|--no] FILE...\n"
+    "                    [--size WxH|\"as source\"] [--zoom full|lbox|pan|center]\n"
+    "                    [--video-bitrate KBPS] [--frame-rate R] [--video-encoder NAME]\n"
+    "                    [--audio-bitrate KBPS] [--sample-rate HZ] [--channels N] [--volume PERCENT]\n"
+    "                    [--audio-encoder NAME] [--list-formats [--verbose]] [--yes|--no] FILE...\n"
+    "       quib-convert --help | --version\n"
+    "Converts each FILE into the selected format (or --format CODE, see --list-formats).\n"
+    "The choices from --size to --audio-encoder apply to this run only; each must be one the\n"
+    "format offers (--list-formats --verbose lists them; encoders by the names shown there).\n"
     "Colour: brightness and saturation 0..512 (255 unchanged), contrast -100..100 and\n"
-    "exposure -255..512 (0 unchanged). --yes/--no answers the converter's questions.\n";
+    "exposure -255..512 (0 unchanged). --yes/--no answers the converter's questions.\n"
+    "Exit codes: 0 every file converted, 1 a file failed or the run was stopped, 2 usage.\n";
 
 namespace {
+
+const std::map<TRunChoice, const char*> kRunChoiceOptions = {
+    {rcVideoSize, "--size"},           {rcZoom, "--zoom"},
+    {rcVideoBitRate, "--video-bitrate"}, {rcFrameRate, "--frame-rate"},
+    {rcAudioBitRate, "--audio-bitrate"}, {rcSampleRate, "--sample-rate"},
+    {rcChannels, "--channels"},        {rcVolume, "--volume"},
+    {rcVideoEncoder, "--video-encoder"}, {rcAudioEncoder, "--audio-encoder"},
+};
 
 // Seconds from 0 up to the longest duration a conversion item holds.
 bool ReadSeconds(const std::string& text, double& value) {
@@ -39,6 +55,8 @@ bool ReadCrop(const std::string& text, std::array<int, 4>& bands) {
 
 }  // namespace
 
+const char* RunChoiceOption(TRunChoice choice) { return kRunChoiceOptions.at(choice); }
+
 std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::string>& arguments) {
   TConvertArguments result;
   using TSetter = std::function<bool(const std::string&)>;
@@ -58,7 +76,7 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
       return true;
     };
   };
-  const std::map<std::string, TSetter> withValue = {
+  std::map<std::string, TSetter> withValue = {
       {"--format", integer(result.FormatCode)},
       {"--output-dir", [&](const std::string& text) { return !(result.OutputDir = text).empty(); }},
       {"--start", seconds(result.Start)},
@@ -76,10 +94,18 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
       {"--text-watermark", [&](const std::string& text) { return !(result.TextWatermark = text).empty(); }},
       {"--image-watermark", [&](const std::string& text) { return !(result.ImageWatermark = text).empty(); }},
   };
+  for (const auto& [choice, option] : kRunChoiceOptions)
+    withValue[option] = [&result, choice = choice](const std::string& text) {
+      return !(result.RunChoices[choice] = text).empty();
+    };
+  const std::map<std::string, bool*> switches = {
+      {"--list-formats", &result.ListFormats}, {"--verbose", &result.Verbose},
+      {"--help", &result.Help},                {"--version", &result.Version},
+  };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--list-formats") {
-      result.ListFormats = true;
+    if (const auto on = switches.find(argument); on != switches.end()) {
+      *on->second = true;
     } else if (argument == "--yes" || argument == "--no") {
       result.Yes = argument == "--yes";
     } else if (const auto setter = withValue.find(argument); setter != withValue.end()) {
@@ -90,7 +116,7 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
       result.Files.push_back(argument);
     }
   }
-  if (result.Files.empty() && !result.ListFormats) return std::nullopt;
+  if (result.Files.empty() && !result.ListFormats && !result.Help && !result.Version) return std::nullopt;
   return result;
 }
 

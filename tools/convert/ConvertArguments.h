@@ -4,12 +4,17 @@
 //   quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]
 //                [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]
 //                [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]
-//                [--list-formats] [--yes|--no] FILE...
+//                [--size WxH] [--zoom MODE] [--video-bitrate KBPS] [--frame-rate R] [--audio-bitrate KBPS]
+//                [--sample-rate HZ] [--channels N] [--volume PERCENT] [--video-encoder NAME]
+//                [--audio-encoder NAME] [--list-formats [--verbose]] [--yes|--no] [--help] [--version] FILE...
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/core/RunChoices.h"
 
 namespace quib {
 
@@ -21,7 +26,10 @@ struct TConvertArguments {
   std::optional<int> Brightness, Contrast, Saturation, Exposure;
   std::string TextWatermark;
   std::string ImageWatermark;
+  std::map<TRunChoice, std::string> RunChoices;  // this run's own choices, as given
   bool ListFormats = false;
+  bool Verbose = false;  // --list-formats also prints each format's choices
+  bool Help = false, Version = false;
   bool Yes = true;  // the answer to questions
   std::vector<std::string> Files;
 };
@@ -30,5 +38,8 @@ struct TConvertArguments {
 std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::string>& arguments);
 
 extern const char kConvertUsage[];
+
+// The option that sets a run choice ("--size", ...).
+const char* RunChoiceOption(TRunChoice choice);
 
 }  // namespace quib

@@ -2,7 +2,8 @@
 // windows, using the converter's own settings and format files.
 //
 // Exit codes: 0 every file converted, 1 a file failed (or the run was
-// stopped, or a choice cannot be used: nothing is converted then), 2 usage.
+// stopped, or a stored choice cannot be used: nothing is converted then),
+// 2 usage (also a format or a choice of the command line that cannot be used).
 
 #include <QGuiApplication>
 
@@ -13,6 +14,7 @@
 #include "app/core/AddFiles.h"
 #include "app/core/ConversionItem.h"
 #include "app/core/FolderChecks.h"
+#include "app/core/FormatAvailability.h"
 #include "app/core/FormatCatalogue.h"
 #include "app/core/GlobalUnit.h"
 #include "app/core/PictureFile.h"
@@ -23,6 +25,7 @@
 #include "engine/runtime/TextFormat.h"
 #include "tools/common/InterruptibleRun.h"
 #include "tools/convert/ConvertArguments.h"
+#include "tools/convert/FormatListing.h"
 #include "tools/convert/TerminalRunView.h"
 
 namespace {
@@ -32,15 +35,6 @@ using namespace quib;
 int Fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   return 1;
-}
-
-void ListFormats() {
-  std::printf("%6s  %s\n", std::to_string(kDefaultFormatCode).c_str(), kDefaultFormatName);
-  for (const TCatalogueGroup& group : CatalogueGroups()) {
-    std::printf("%s\n", group.Heading.c_str());
-    for (std::size_t position = 0; position < group.Names.size(); ++position)
-      std::printf("%6d  %s\n", FormatCodeOf(group.Number, static_cast<int>(position)), group.Names[position].c_str());
-  }
 }
 
 bool IsFormatCode(int code) { return code == kDefaultFormatCode || !CatalogueFormatName(code).empty(); }
@@ -97,13 +91,32 @@ void ApplyChoices(const TConvertArguments& arguments, TlvFilesRecord& item) {
   }
 }
 
+// The format's choices with the command line's own for this run; the
+// settings file is left as it is. Why a choice is refused otherwise.
+std::string RunChoicesOf(const TConvertArguments& arguments, TFormatChoices& choices) {
+  auto ordered = arguments.RunChoices;
+  // The encoders first: they decide what the other values may be.
+  for (const TRunChoice first : {rcVideoEncoder, rcAudioEncoder})
+    if (const auto given = ordered.find(first); given != ordered.end()) {
+      if (std::string problem = ApplyRunChoice(choices, first, given->second); !problem.empty())
+        return Format("%s %s: %s", RunChoiceOption(first), given->second.c_str(), problem.c_str());
+      ordered.erase(given);
+    }
+  for (const auto& [choice, value] : ordered)
+    if (std::string problem = ApplyRunChoice(choices, choice, value); !problem.empty())
+      return Format("%s %s: %s", RunChoiceOption(choice), value.c_str(), problem.c_str());
+  return {};
+}
+
 int Convert(const TConvertArguments& arguments) {
   TGlobalObject global;
   global.StartUp();
   const TSettingsStore settings = global.Settings();
   CheckStartupFolders(settings);
+  DEVevuzUZU component;
+  if (!component.LoadLibraries(ExecutableDir() + "LibAV")) return Fail(component.LastErrMsg());
   if (arguments.ListFormats) {
-    ListFormats();
+    PrintFormatList(stdout, settings, arguments.Verbose);
     if (arguments.Files.empty()) return 0;
   }
   const int code = arguments.FormatCode.value_or(settings.FormatCode());
@@ -114,6 +127,16 @@ int Convert(const TConvertArguments& arguments) {
     std::fprintf(stderr, "Unknown format code %d (see --list-formats)\n", code);
     return 2;
   }
+  TFormatChoices choices = ReadFormatChoices(settings, code);
+  if (!FormatRunsHere(choices)) {
+    std::fprintf(stderr, "Format %d cannot run here: the media libraries lack its encoder (see --list-formats)\n",
+                 code);
+    return 2;
+  }
+  if (const std::string problem = RunChoicesOf(arguments, choices); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
+  }
   // A picture that cannot be read would leave every file without its watermark.
   if (!arguments.ImageWatermark.empty()) LoadWatermarkPicture(arguments.ImageWatermark);
   if (!arguments.OutputDir.empty()) {
@@ -122,8 +145,6 @@ int Convert(const TConvertArguments& arguments) {
     if (error) return Fail("Cannot create output directory: " + arguments.OutputDir + ": " + error.message());
   }
 
-  DEVevuzUZU component;
-  if (!component.LoadLibraries(ExecutableDir() + "LibAV")) return Fail(component.LastErrMsg());
   TTerminalRunView view(stderr, arguments.Yes);
   std::vector<TlvFilesRecord> items = AddSourceFiles(
       component, settings, view, {}, arguments.Files, [&](const std::string& file, const std::string& reason) {
@@ -143,7 +164,7 @@ int Convert(const TConvertArguments& arguments) {
   view.SetRows(sources);
 
   TRunControl control(component, settings, view, view, view);
-  if (!rows.empty() && control.Prepare(rows, code, arguments.OutputDir)) {
+  if (!rows.empty() && control.Prepare(rows, choices, arguments.OutputDir)) {
     RunInterruptibly(component, false, [&] { return view.HasEnded(); });
   }
   std::fprintf(stderr, "%d converted, %d failed\n", view.Converted(), view.Failed());
@@ -159,6 +180,14 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::fputs(kConvertUsage, stderr);
     return 2;
+  }
+  if (arguments->Help) {
+    std::fputs(kConvertUsage, stdout);
+    return 0;
+  }
+  if (arguments->Version) {
+    std::printf("quib-convert %s\n", Trim(TGlobalObject::GetVersionText()).c_str());
+    return 0;
   }
   // Text watermarks are drawn with Qt's fonts; no window is ever shown.
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -140,6 +140,25 @@ const TCase kCases[] = {
      nullptr, "full", 0, 0, 0, 0, kVga, true,
      "Format=ipod VCodec=libx264 VPreset=libx264-ipod VBitrate=512000 Rate=29.97 Size=640x480 Aspect=640:480 "
      "Crop=0,0,0,0 ACodec=libfaac Channels=2 ARate=44100 ABitrate=128000 Volume=128"},
+    {"keys absent from a stored section take the format's default choices",
+     "Format=ipod\nVideoSize=320x240,640x480\niVideoSize=1\nVideoEncoder=MPEG-4,H264\niVideoEncoder=1\n"
+     "AudioEncoder=AAC\nChannel=stereo 2 channels\nVolume=100%,50%\niVolume=1\n",
+     "paraZoom=full\nparaVolume=256\n", "full", 0, 0, 0, 0, kVga, true,
+     "Format=ipod VCodec=libx264 VPreset=libx264-ipod VBitrate=512000 Rate=29.97 Size=640x480 Aspect=640:480 "
+     "Crop=0,0,0,0 ACodec=libfaac Channels=2 ARate=44100 ABitrate=128000"},
+    {"letterbox of an odd source at its own size", "Format=mp4\n", "paraVideoEncoder=mpeg4\nparaVideoSize=as source\n",
+     "lbox", 0, 0, 0, 0, {1, 853, 480, 1000000, 44100, 128000}, true,
+     "VCodec=mpeg4 VBitrate=512000 Rate=29.97 Size=852x480 Aspect=852:480 Crop=0,0,0,0 Filters=pad=852:480:0:0 "
+     "NoAudio=1 Channels=2 ARate=44100 ABitrate=128000"},
+    {"letterbox of an odd size", "Format=mp4\n", "paraVideoEncoder=mpeg4\nparaVideoSize=321x241\n", "lbox", 0, 0, 0, 0,
+     {1, 321, 241, 1000000, 44100, 128000}, true,
+     "VCodec=mpeg4 VBitrate=512000 Rate=29.97 Size=320x240 Aspect=320:240 Crop=0,0,0,0 Filters=pad=320:240:0:0 "
+     "NoAudio=1 Channels=2 ARate=44100 ABitrate=128000"},
+    {"new encoders pass through", "Format=webm\n",
+     "paraVideoEncoder=libvpx-vp9\nparaVideoSize=as source\nparaAudioEncoder=libopus\n", "full", 0, 0, 0, 0, kVga,
+     true,
+     "VCodec=libvpx-vp9 VPreset=libvpx-vp9-realtime VBitrate=512000 Rate=29.97 Size=640x480 Aspect=640:480 "
+     "Crop=0,0,0,0 ACodec=libopus Channels=2 ARate=44100 ABitrate=128000"},
 };
 
 TEST(ConversionOptions, BuildsTheTaskRecordsOfAFormat) {
@@ -159,7 +178,7 @@ TEST(ConversionOptions, BuildsTheTaskRecordsOfAFormat) {
     TInputOptions input;
     test::TFakePrompts prompts;
     prompts.Answer = row.Answer;
-    BuildConversionOptions(7, item, row.Source, settings, prompts, output, input);
+    BuildConversionOptions(ReadFormatChoices(settings, 7), item, row.Source, prompts, output, input);
     EXPECT_EQ(Written(output, input), row.Expected);
   }
 }
@@ -188,7 +207,7 @@ TEST(ConversionOptions, RatesBeyondRangeAreHeldOrRefused) {
     test::TFakePrompts prompts;
     TOutputOptions output;
     TInputOptions input;
-    BuildConversionOptions(7, TlvFilesRecord{}, kVga, settings, prompts, output, input);
+    BuildConversionOptions(ReadFormatChoices(settings, 7), TlvFilesRecord{}, kVga, prompts, output, input);
     EXPECT_EQ(output.VideoBitrate, row.VideoBitrate);
     EXPECT_EQ(output.FrameRate, row.FrameRate);
     EXPECT_EQ(output.AudioBitrate, row.AudioBitrate);
@@ -200,9 +219,8 @@ TEST(ConversionOptions, RatesBeyondRangeAreHeldOrRefused) {
   TOutputOptions output;
   TInputOptions input;
   EXPECT_EQ(test::FailureOf([&] {
-              BuildConversionOptions(7, TlvFilesRecord{}, kVga,
-                                     TSettingsStore(folder + "settings.ini", folder + "formats.ini"), prompts, output,
-                                     input);
+              const TSettingsStore settings(folder + "settings.ini", folder + "formats.ini");
+              BuildConversionOptions(ReadFormatChoices(settings, 7), TlvFilesRecord{}, kVga, prompts, output, input);
             }),
             "'1e400' is not a valid integer value");
 }
@@ -238,7 +256,7 @@ TEST(ConversionOptions, AnUnusableFrameSizeAsksOnce) {
   test::TFakePrompts prompts;
   TOutputOptions output;
   TInputOptions input;
-  BuildConversionOptions(7, TlvFilesRecord{}, kVga, settings, prompts, output, input);
+  BuildConversionOptions(ReadFormatChoices(settings, 7), TlvFilesRecord{}, kVga, prompts, output, input);
   ASSERT_EQ(prompts.Shown.size(), 1u);
   EXPECT_EQ(prompts.Shown[0].Caption, "Warning");
   EXPECT_EQ(prompts.Shown[0].Text, "Error output Video Size.Use the default size 320x240?");

@@ -87,11 +87,7 @@ std::string DefaultEntry(int code, TChoiceList list) {
 }
 
 std::string FormatDefault(int code, TChoiceList list) {
-  switch (list) {
-    case clVideoBitRate: return Shipped().DefaultVideoBitRate(code);
-    case clSampleRate: return Shipped().DefaultSampleRate(code);
-    default: return Shipped().DefaultAudioBitRate(code);
-  }
+  return ReadFormatChoices(Shipped(), code).FallbackValues[list];
 }
 
 std::pair<int, int> SizeOf(const std::string& text) {
@@ -124,7 +120,7 @@ TOutputOptions Task(int code, const TChosen& chosen, const TSourceFacts& source)
   test::TFakePrompts prompts;
   TOutputOptions output;
   TInputOptions input;
-  BuildConversionOptions(code, item, source, settings, prompts, output, input);
+  BuildConversionOptions(ReadFormatChoices(settings, code), item, source, prompts, output, input);
   EXPECT_TRUE(prompts.Shown.empty());
   return output;
 }
@@ -301,7 +297,7 @@ TEST(FormatFile, DefinesEveryFormatWithListsTheDialogUnderstands) {
         EXPECT_EQ(Number(entries[static_cast<std::size_t>(index)]), Number(FormatDefault(code, list)));
       }
     }
-    EXPECT_EQ(HasVideo(code), code < 200);
+    EXPECT_EQ(HasVideo(code), code / 100 != 2 && code != 304 && code != 305) << "the sound-only formats";
   }
 }
 

@@ -258,7 +258,7 @@ TEST_P(CatalogueFormats, ConvertWithTheirDefaultChoices) {
   if (!video.empty()) {
     EXPECT_EQ(picture->Codec, video);
   }
-  const std::string size = settings.VideoSize(code);
+  const std::string size = ReadFormatChoices(settings, code).Values[clVideoSize];
   if (size != "as source") {
     EXPECT_EQ(std::to_string(picture->Width) + "x" + std::to_string(picture->Height), size);
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/SettingsStore.h"
+#include "app/core/FormatChoices.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 namespace quib {
@@ -29,6 +29,7 @@ struct TDefault {
 };
 
 #define READ(expression) [](const TSettingsStore& s) { return Text(s.expression); }
+#define CHOICE(code, expression) [](const TSettingsStore& s) { return Text(ReadFormatChoices(s, code).expression); }
 
 TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
   const TDefault kDefaults[] = {
@@ -47,30 +48,30 @@ TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
       {"FormatCode", READ(FormatCode()), "1"},
       {"lstformat", READ(GroupCollapsed(2)), "true"},
       {"iVolume", READ(ChoiceIndex(104, clVolume)), "0"},
-      {"paraVideoSize", READ(VideoSize(104)), "null"},
-      {"paraVideoEncoder", READ(VideoEncoder(104)), ""},
-      {"paraVideoBitRate", READ(VideoBitRate(104)), "512"},
-      {"paraFrameRate", READ(FrameRate(104)), "29.97"},
-      {"paraSampleRate", READ(SampleRate(104)), "44100"},
-      {"paraAudioEncoder (video)", READ(AudioEncoder(104, false)), ""},
-      {"paraAudioEncoder (audio only)", READ(AudioEncoder(200, true)), "libfaac"},
-      {"paraChannel", READ(Channel(104)), "2"},
-      {"paraAudioBitRate", READ(AudioBitRate(104)), "128"},
-      {"paraVolume", READ(AudioVolume(104)), "256"},
-      {"parazoom", READ(ZoomMode(104)), "lbox"},
-      {"paraZoom (dialog)", READ(ZoomChoice(104)), "full"},
-      {"typed paraVideoSize", READ(TypedValue(104, clVideoSize)), "320x240"},
-      {"typed paraVideoBitRate", READ(TypedValue(104, clVideoBitRate)), "800"},
-      {"typed paraFrameRate", READ(TypedValue(104, clFrameRate)), "25"},
-      {"typed paraSampleRate", READ(TypedValue(104, clSampleRate)), "44100"},
-      {"typed paraAudioBitRate", READ(TypedValue(104, clAudioBitRate)), "96"},
-      {"FileExt", READ(FileExt(104)), "mp4"},
-      {"Format", READ(FormatKeyword(104)), "null"},
-      {"VideoSize list", READ(ChoiceListText(104, clVideoSize)), "null"},
-      {"iSampleRate (format)", READ(DefaultChoiceIndex(104, clSampleRate)), "0"},
-      {"paraVideoBitRate (format)", READ(DefaultVideoBitRate(104)), "256"},
-      {"paraSampleRate (format)", READ(DefaultSampleRate(104)), "44100"},
-      {"paraAudioBitRate (format)", READ(DefaultAudioBitRate(104)), "128"},
+      {"paraVideoSize", CHOICE(104, Values[clVideoSize]), "null"},
+      {"paraVideoEncoder", CHOICE(104, Values[clVideoEncoder]), ""},
+      {"paraVideoBitRate", CHOICE(104, Values[clVideoBitRate]), "512"},
+      {"paraFrameRate", CHOICE(104, Values[clFrameRate]), "29.97"},
+      {"paraSampleRate", CHOICE(104, Values[clSampleRate]), "44100"},
+      {"paraAudioEncoder (video)", CHOICE(104, Values[clAudioEncoder]), ""},
+      {"paraAudioEncoder (audio only)", CHOICE(200, Values[clAudioEncoder]), "libfaac"},
+      {"paraChannel", CHOICE(104, Values[clChannel]), "2"},
+      {"paraAudioBitRate", CHOICE(104, Values[clAudioBitRate]), "128"},
+      {"paraVolume", CHOICE(104, Values[clVolume]), "256"},
+      {"parazoom", CHOICE(104, Zoom), "lbox"},
+      {"paraZoom (dialog)", CHOICE(104, ShownZoom), "full"},
+      {"typed paraVideoSize", CHOICE(104, ShownValues[clVideoSize]), "320x240"},
+      {"typed paraVideoBitRate", CHOICE(104, ShownValues[clVideoBitRate]), "800"},
+      {"typed paraFrameRate", CHOICE(104, ShownValues[clFrameRate]), "25"},
+      {"typed paraSampleRate", CHOICE(104, ShownValues[clSampleRate]), "44100"},
+      {"typed paraAudioBitRate", CHOICE(104, ShownValues[clAudioBitRate]), "96"},
+      {"FileExt", CHOICE(104, FileExt), "mp4"},
+      {"Format", CHOICE(104, Keyword), "null"},
+      {"VideoSize list", CHOICE(104, Lists[clVideoSize]), "null"},
+      {"iSampleRate (format)", CHOICE(104, DefaultIndexes[clSampleRate]), "0"},
+      {"paraVideoBitRate (format)", CHOICE(104, FallbackValues[clVideoBitRate]), "256"},
+      {"paraSampleRate (format)", CHOICE(104, FallbackValues[clSampleRate]), "44100"},
+      {"paraAudioBitRate (format)", CHOICE(104, FallbackValues[clAudioBitRate]), "128"},
       {"paraGop (format)", READ(X264Value(104, xsGop)), ""},
   };
   TStoreFixture f;
@@ -129,13 +130,14 @@ TEST(SettingsStore, ValuesGoToTheirKeysAndComeBack) {
   EXPECT_FALSE(s.GroupCollapsed(1));
   EXPECT_TRUE(s.GroupCollapsed(0));
   EXPECT_EQ(s.ChoiceIndex(107, clVideoSize), -1);
-  EXPECT_EQ(s.VideoSize(107), "as source");
-  EXPECT_EQ(s.TypedValue(107, clVideoSize), "as source");
-  EXPECT_EQ(s.VideoEncoder(107), "libxvid");
-  EXPECT_EQ(s.AudioEncoder(107, false), "libmp3lame");
-  EXPECT_EQ(s.ZoomMode(107), "pan");
-  EXPECT_EQ(s.ZoomChoice(107), "pan");
-  EXPECT_EQ(s.VideoEncoder(106), "") << "another format's section";
+  const TFormatChoices xvid = ReadFormatChoices(s, 107);
+  EXPECT_EQ(xvid.Values[clVideoSize], "as source");
+  EXPECT_EQ(xvid.ShownValues[clVideoSize], "as source");
+  EXPECT_EQ(xvid.Values[clVideoEncoder], "libxvid");
+  EXPECT_EQ(xvid.Values[clAudioEncoder], "libmp3lame");
+  EXPECT_EQ(xvid.Zoom, "pan");
+  EXPECT_EQ(xvid.ShownZoom, "pan");
+  EXPECT_EQ(ReadFormatChoices(s, 106).Values[clVideoEncoder], "") << "another format's section";
 }
 
 TEST(SettingsStore, KeysWrittenWithOtherCaseAreTheSameKeys) {
@@ -149,9 +151,9 @@ TEST(SettingsStore, KeysWrittenWithOtherCaseAreTheSameKeys) {
   EXPECT_EQ(s.Volume(), 64) << "outside 0..128";
   EXPECT_EQ(s.Mute(), 5) << "as stored: the window leaves its button alone";
   EXPECT_FALSE(s.SnapBmp()) << "only 1 switches on";
-  EXPECT_EQ(s.ZoomMode(104), "center");
-  EXPECT_EQ(s.ZoomChoice(104), "center");
-  EXPECT_EQ(s.VideoSize(104), "640x480");
+  EXPECT_EQ(ReadFormatChoices(s, 104).Zoom, "center");
+  EXPECT_EQ(ReadFormatChoices(s, 104).ShownZoom, "center");
+  EXPECT_EQ(ReadFormatChoices(s, 104).Values[clVideoSize], "640x480");
   s.SetZoom(104, "full");
   s.SetSnapOutputDir("/b");
   EXPECT_EQ(ReadText(s.SettingsFile().FileName()),
@@ -175,15 +177,16 @@ TEST(SettingsStore, FormatDefinitionsComeFromTheFormatFile) {
             "paraSampleRate=22050\nparaAudioBitRate=96\nparaVideoBitRate=300\nparaGop=250\n");
   WriteText(f.Store.SettingsFile().FileName(), "[formatInfo200]\nparaSampleRate=8000\nFileExt=wav\n");
   const TSettingsStore& s = f.Store;
-  EXPECT_EQ(s.FormatKeyword(200), "mp3");
-  EXPECT_EQ(s.FileExt(200), "mp3");
-  EXPECT_EQ(s.ChoiceListText(200, clSampleRate), "as source,8000,44100");
-  EXPECT_EQ(s.DefaultChoiceIndex(200, clSampleRate), 2);
-  EXPECT_EQ(s.DefaultSampleRate(200), "22050");
-  EXPECT_EQ(s.DefaultAudioBitRate(200), "96");
-  EXPECT_EQ(s.DefaultVideoBitRate(200), "300");
+  const TFormatChoices mp3 = ReadFormatChoices(s, 200);
+  EXPECT_EQ(mp3.Keyword, "mp3");
+  EXPECT_EQ(mp3.FileExt, "mp3");
+  EXPECT_EQ(mp3.Lists[clSampleRate], "as source,8000,44100");
+  EXPECT_EQ(mp3.DefaultIndexes[clSampleRate], 2);
+  EXPECT_EQ(mp3.FallbackValues[clSampleRate], "22050");
+  EXPECT_EQ(mp3.FallbackValues[clAudioBitRate], "96");
+  EXPECT_EQ(mp3.FallbackValues[clVideoBitRate], "300");
   EXPECT_EQ(s.X264Value(200, xsGop), "250");
-  EXPECT_EQ(s.SampleRate(200), "8000") << "the user's value";
+  EXPECT_EQ(mp3.Values[clSampleRate], "8000") << "the user's value";
 }
 
 }  // namespace
