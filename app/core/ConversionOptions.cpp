@@ -109,17 +109,21 @@ void BuildAudioOnly(const TFormatChoices& choices, const std::string& keyword, c
   output.DisableSubtitle = true;
 }
 
+// The H.264 preset of a device, or the MP4 one; Matroska has no device
+// limits, so it keeps the encoder's own defaults and the bit rate as asked.
+std::string X264Preset(const std::string& keyword) {
+  if (IsOneOf(keyword, {"psp", "ipod", "ps3"})) return "libx264-" + keyword;
+  if (keyword == "matroska") return {};
+  return "libx264-mp4";
+}
+
 // The video encoder, its preset, bit rate, frame rate and container.
 void SetVideoEncoding(const TFormatChoices& choices, const std::string& keyword, const TSourceFacts& source,
                       TOutputOptions& output) {
   const std::string& encoder = choices.Values[clVideoEncoder];
   if (IsPassedVideoEncoder(encoder)) output.VideoCodec = encoder;
   if (encoder == "mpeg2video") output.TargetType = 3;
-  if (encoder == "libx264")
-    output.VideoPreset = keyword == "psp"    ? "libx264-psp"
-                         : keyword == "ipod" ? "libx264-ipod"
-                         : keyword == "ps3"  ? "libx264-ps3"
-                                             : "libx264-mp4";
+  if (encoder == "libx264") output.VideoPreset = X264Preset(keyword);
   // Encoders whose own default speed is far below real time.
   if (IsOneOf(encoder, {"libx265", "libvpx-vp9", "libsvtav1"})) output.VideoPreset = encoder + "-realtime";
   if (source.VideoStreams == 0) {

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -186,11 +187,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (arguments->Version) {
-    std::printf("quib-convert %s\n", Trim(TGlobalObject::GetVersionText()).c_str());
+    std::printf("quib-convert %s (Quib Video Converter)\n", QUIB_VERSION_TEXT);
     return 0;
   }
   // Text watermarks are drawn with Qt's fonts; no window is ever shown.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The AV1 encoder prints its banner unless told to keep to errors.
+  setenv("SVT_LOG", "1", 0);
   QGuiApplication application(argc, argv);
   try {
     return Convert(*arguments);

@@ -113,6 +113,10 @@ const TCase kCases[] = {
      0, 0, 0, 0, kVga, true,
      "VCodec=libx264 VPreset=libx264-ps3 VBitrate=512000 Rate=29.97 Size=640x480 Aspect=640:480 Crop=0,0,0,0 "
      "NoAudio=1 Channels=2 ARate=44100 ABitrate=128000"},
+    {"matroska keeps the encoder's own defaults", "Format=matroska\n",
+     "paraVideoEncoder=libx264\nparaVideoSize=as source\n", "full", 0, 0, 0, 0, kVga, true,
+     "VCodec=libx264 VBitrate=512000 Rate=29.97 Size=640x480 Aspect=640:480 Crop=0,0,0,0 NoAudio=1 Channels=2 "
+     "ARate=44100 ABitrate=128000"},
     {"audio only", "Format=mmf\n", "paraAudioEncoder=adpcm_yamaha\nparaVolume=128\n", "full", 0, 0, 0, 0, kVga, true,
      "Format=mmf NoVideo=1 ACodec=adpcm_yamaha Channels=2 ARate=44100 ABitrate=128000 Volume=128 NoSubtitle=1 "
      "Input=vn=1"},

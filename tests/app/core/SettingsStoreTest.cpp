@@ -53,7 +53,6 @@ TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
       {"paraVideoBitRate", CHOICE(104, Values[clVideoBitRate]), "512"},
       {"paraFrameRate", CHOICE(104, Values[clFrameRate]), "29.97"},
       {"paraSampleRate", CHOICE(104, Values[clSampleRate]), "44100"},
-      {"paraAudioEncoder (video)", CHOICE(104, Values[clAudioEncoder]), ""},
       {"paraAudioEncoder (audio only)", CHOICE(200, Values[clAudioEncoder]), "libfaac"},
       {"paraChannel", CHOICE(104, Values[clChannel]), "2"},
       {"paraAudioBitRate", CHOICE(104, Values[clAudioBitRate]), "128"},
@@ -187,6 +186,8 @@ TEST(SettingsStore, FormatDefinitionsComeFromTheFormatFile) {
   EXPECT_EQ(mp3.FallbackValues[clVideoBitRate], "300");
   EXPECT_EQ(s.X264Value(200, xsGop), "250");
   EXPECT_EQ(mp3.Values[clSampleRate], "8000") << "the user's value";
+  WriteText(f.Store.FormatFile().FileName(), "[formatInfo200]\nVideoEncoder=H264\n");
+  EXPECT_EQ(ReadFormatChoices(s, 200).Values[clAudioEncoder], "") << "a video format has no sound by default";
 }
 
 }  // namespace
