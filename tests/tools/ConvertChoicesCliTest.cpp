@@ -228,16 +228,19 @@ TEST_F(ConvertChoicesCli, AcceptedRunChoicesReachTheOutput) {
   }
 }
 
-TEST_F(ConvertChoicesCli, VideoBitRateIsHonoured) {
-  std::vector<double> sizes;
-  for (const char* rate : {"300", "3000"}) {
-    const std::string out = Folder + "out" + rate;
-    const test::TProgramRun run =
-        Convert({"--format", "300", "--video-bitrate", rate, "--output-dir", out, Source({640, 480})});
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    sizes.push_back(static_cast<double>(std::filesystem::file_size(OnlyOutput(out))));
+TEST_F(ConvertChoicesCli, VideoBitRatesAreHonoured) {
+  for (const char* code : {"300", "301", "302", "303"}) {
+    SCOPED_TRACE(code);
+    std::vector<double> sizes;
+    for (const char* rate : {"300", "3000"}) {
+      const std::string out = Folder + "out" + code + "-" + rate;
+      const test::TProgramRun run =
+          Convert({"--format", code, "--video-bitrate", rate, "--output-dir", out, Source({640, 480})});
+      ASSERT_EQ(run.ExitCode, 0) << run.Err;
+      sizes.push_back(static_cast<double>(std::filesystem::file_size(OnlyOutput(out))));
+    }
+    EXPECT_GT(sizes[1], 3 * sizes[0]);
   }
-  EXPECT_GT(sizes[1], 3 * sizes[0]);
 }
 
 TEST_F(ConvertChoicesCli, HelpVersionAndTheVerboseList) {

@@ -133,6 +133,7 @@ TEST_F(TargetsPresetsTest, EveryBuiltinPresetRunsLibx264WithItsSettings) {
   const std::string input = test::Fixture(spec, "avi");
   for (int i = 0; i < BuiltinPresetCount(); ++i) {
     const std::string name = BuiltinPresetName(i);
+    if (name.rfind("libx264-", 0) != 0) continue;  // the other encoders' speed presets
     SCOPED_TRACE(name);
     Job.InitContext();
     ASSERT_TRUE(Job.OpenInputFile(input));

@@ -223,6 +223,23 @@ std::string Describe(const TAudioChoice& c) {
   return Format("%s %d Hz %d channels %ld bit/s", c.Codec->name, c.SampleRate, c.Channels, c.BitRate);
 }
 
+// Encodes one grey picture and ends the encoder, as a run does: the AV1
+// encoder of this build waits for ever when it is freed or ended without a picture.
+void EncodeOneFrame(AVCodecContext* c) {
+  TFramePtr frame(ff::av_frame_alloc());
+  frame->format = c->pix_fmt;
+  frame->width = c->width;
+  frame->height = c->height;
+  test::Check(ff::av_frame_get_buffer(frame.get(), 0), "picture");
+  for (AVBufferRef* buffer : frame->buf)
+    if (buffer) std::fill_n(buffer->data, buffer->size, 128);
+  frame->pts = 0;
+  test::Check(ff::avcodec_send_frame(c, frame.get()), "encode");
+  test::Check(ff::avcodec_send_frame(c, nullptr), "end the encoder");
+  TPacketPtr packet(ff::av_packet_alloc());
+  while (ff::avcodec_receive_packet(c, packet.get()) >= 0) ff::av_packet_unref(packet.get());
+}
+
 void OpenVideoEncoder(const TVideoChoice& choice, const AVOutputFormat* container) {
   TCodecContextPtr context(ff::avcodec_alloc_context3(choice.Codec));
   AVCodecContext* c = context.get();
@@ -240,6 +257,7 @@ void OpenVideoEncoder(const TVideoChoice& choice, const AVOutputFormat* containe
     c->gop_size = 15;
   }
   test::Check(ff::avcodec_open2(c, choice.Codec, nullptr), "open " + Describe(choice));
+  EncodeOneFrame(c);
 }
 
 void OpenAudioEncoder(const TAudioChoice& choice) {
@@ -290,11 +308,14 @@ TEST(FormatFile, DefinesEveryFormatWithListsTheDialogUnderstands) {
         }
       }
       if (list == clVideoBitRate || list == clSampleRate || list == clAudioBitRate) {
-        // Numbers rise after an optional "as source", and the default is the format's own value.
+        // Numbers rise after an optional "as source", and the default is the format's own value (or "as source").
         const std::size_t first = IsAsSource(entries[0]) ? 1 : 0;
         for (std::size_t i = first + 1; i < entries.size(); ++i) EXPECT_LT(Number(entries[i - 1]), Number(entries[i]));
         EXPECT_TRUE(s.FormatFile().ValueExists(FormatSection(code), std::string("para") + ChoiceListName(list)));
-        EXPECT_EQ(Number(entries[static_cast<std::size_t>(index)]), Number(FormatDefault(code, list)));
+        const std::string& chosen = entries[static_cast<std::size_t>(index)];
+        if (!IsAsSource(chosen)) {
+          EXPECT_EQ(Number(chosen), Number(FormatDefault(code, list)));
+        }
       }
     }
     EXPECT_EQ(HasVideo(code), code / 100 != 2 && code != 304 && code != 305) << "the sound-only formats";

@@ -54,15 +54,15 @@ TEST(MainWindow, SelectorExpandsCollapsesAndStoresThePick) {
   TFormatSelector& selector = *main.Selector();
   QListWidget& list = *selector.ListWidget();
   EXPECT_EQ(selector.TextBox()->text(), kDefaultFormatName);
-  EXPECT_EQ(list.count(), 3);
+  EXPECT_EQ(list.count(), 4);
   EXPECT_EQ(list.currentRow(), -1);
 
   selector.DoubleClickEntry(2);  // "General Audio formates"
-  EXPECT_EQ(list.count(), 10);
+  EXPECT_EQ(list.count(), 11);
   selector.PressEntry(2, 5);     // a press on its expander collapses it again
-  EXPECT_EQ(list.count(), 3);
+  EXPECT_EQ(list.count(), 4);
   selector.PressEntry(1, 5);
-  ASSERT_EQ(list.count(), 13);
+  ASSERT_EQ(list.count(), 14);
   EXPECT_EQ(list.item(2)->text(), "MPEG-1 Video (*.mpg)");
 
   selector.ToggleList();
