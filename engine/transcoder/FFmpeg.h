@@ -300,6 +300,9 @@ private:
   void FindStreamInfo(AVFormatContext& context, const std::string& fileName);
   std::int64_t SeekToStart(AVFormatContext& context, const std::string& fileName);
   void ReadInputStreams(TInputFile& input, const TForcedDecoders& forced);
+  AVCodecContext* AddDecoder(TInputFile& input, const AVStream& stream);
+  void TakeVideoSettings(const AVStream& stream, AVCodecContext& decoder);
+  void TakeAudioSettings(const AVCodecContext& decoder);
   void AddInput(std::unique_ptr<TInputFile> input, std::int64_t timestamp);
   void DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
                          bool& subtitle);

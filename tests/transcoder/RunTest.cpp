@@ -13,49 +13,10 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaFactory.h"
 #include "tests/support/MediaReader.h"
-#include "tests/support/MediaFactory.h"
-#include "tests/transcoder/JobError.h"
+#include "tests/transcoder/RunFixture.h"
 
 namespace quib {
 namespace {
-
-struct TFileArg {
-  std::string Options;
-  std::string Name;
-  bool Join = false;
-};
-
-// Configures a job from option lists and runs it on this thread.
-class RunTest : public testing::Test {
-protected:
-  void SetUp() override { Job.InitContext(); }
-
-  void Configure(const std::vector<TFileArg>& inputs, const std::vector<TFileArg>& outputs) {
-    for (const TFileArg& input : inputs) {
-      Job.ParseOptions(input.Options, true);
-      ASSERT_TRUE(Job.OpenInputFile(input.Name)) << Job.LastErrorMessage;
-    }
-    for (const TFileArg& output : outputs) {
-      for (const auto& [name, value] : SplitOptionList(output.Options)) Job.ParseOption(name, value);
-      ASSERT_GT(Job.CreateOutputFile(output.Name, output.Join), 0) << Job.LastErrorMessage;
-    }
-  }
-
-  std::string Run() { return test::TranscodeError(Job); }
-
-  static std::string Out(const std::string& name) { return test::TempDir() + name; }
-
-  static test::TClipSpec Clip(double seconds) {
-    test::TClipSpec spec;
-    spec.Seconds = seconds;
-    spec.Width = 640;
-    spec.Height = 480;
-    spec.VideoBitRate = 2000000;
-    return spec;
-  }
-
-  TCustomFFmpeg Job;
-};
 
 void ExpectTogetherAndComplete(const test::TMediaReadout& media, double seconds, int frames) {
   const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);

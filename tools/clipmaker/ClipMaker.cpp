@@ -153,7 +153,14 @@ void StoreSample(AVFrame* frame, int channel, int index, double value) {
   }
 }
 
-void FillSamples(TGenerator& g, double toneHz) {
+// The tone, or silence in the off half of a burst.
+double ToneAt(std::int64_t index, int sampleRate, const TClipSpec& spec) {
+  const bool off = spec.ToneBurst > 0 &&
+                   static_cast<std::int64_t>(static_cast<double>(index) / sampleRate / spec.ToneBurst) % 2 == 1;
+  return off ? 0.0 : TestSample(index, sampleRate, spec.ToneHz);
+}
+
+void FillSamples(TGenerator& g, const TClipSpec& spec) {
   AVCodecContext* c = g.Encoder.get();
   const bool anySize = c->frame_size == 0 || (c->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
   const bool smallLast = anySize || (c->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
@@ -167,7 +174,7 @@ void FillSamples(TGenerator& g, double toneHz) {
   ff::av_channel_layout_default(&frame->ch_layout, c->ch_layout.nb_channels);
   Check(ff::av_frame_get_buffer(frame, 0), "allocate samples");
   for (int i = 0; i < frame->nb_samples; ++i) {
-    const double value = i < wanted ? TestSample(g.Next + i, c->sample_rate, toneHz) : 0.0;
+    const double value = i < wanted ? ToneAt(g.Next + i, c->sample_rate, spec) : 0.0;
     for (int ch = 0; ch < c->ch_layout.nb_channels; ++ch) StoreSample(frame, ch, i, value);
   }
   frame->pts = g.Next;
@@ -198,7 +205,7 @@ void Step(TGenerator& g, const TClipSpec& spec, AVFormatContext* output, AVPacke
     return;
   } else {
     if (isVideo) FillPicture(g);
-    else FillSamples(g, spec.ToneHz);
+    else FillSamples(g, spec);
     Check(ff::avcodec_send_frame(g.Encoder.get(), g.Frame.get()), "encode a frame");
   }
   WritePackets(g, output, packet);

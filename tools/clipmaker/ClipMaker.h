@@ -31,6 +31,7 @@ struct TClipSpec {
   int Channels = 2;
   std::string AudioCodec = "pcm_s16le";
   double ToneHz = 440.0;
+  double ToneBurst = 0;                          // seconds the tone is on, then off; 0: always on
   double AudioStart = 0;                         // seconds before the first sample
 
   bool Subtitles = false;                        // one cue a second: "Line 1", "Line 2", ...
