@@ -10,6 +10,7 @@
 #include "engine/runtime/UnicodeProtocol.h"
 #include "engine/runtime/WideUrl.h"
 #include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/FrameLimits.h"
 
 namespace quib {
 namespace {
@@ -191,7 +192,7 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input, const TForcedDecoders& f
         Settings.FrameWidth = decoder->width;
         Settings.FrameAspectRatio = static_cast<float>(
             RationalValue(stream->sample_aspect_ratio.num ? stream->sample_aspect_ratio : decoder->sample_aspect_ratio));
-        if (decoder->width * decoder->height != 0)
+        if (decoder->width != 0 && decoder->height != 0)
           Settings.FrameAspectRatio = Settings.FrameAspectRatio != 0
                                           ? decoder->width * Settings.FrameAspectRatio / decoder->height
                                           : static_cast<float>(decoder->width) / decoder->height;
@@ -210,7 +211,7 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input, const TForcedDecoders& f
                              "%2.2f (%d/%d) -> %2.2f (%d/%d)",
                              i, RationalValue(average), average.num, average.den, RationalValue(real), real.num,
                              real.den);
-        Settings.FrameRate = real;
+        Settings.FrameRate = SensibleRateOf(*stream);
         input.Streams.back().ForcedDecoder = forced[0];
         if (Settings.Pending[skVideo].Disable)
           stream->discard = AVDISCARD_ALL;

@@ -181,6 +181,7 @@ private:
   void CorrectTimestamps(TInputStream& ist, AVPacket* packet);
   void EndInputSegment(int file);
   void Finish();
+  void RequireWrittenFrames() const;
   int OutputPacket(TInputStream& ist, AVPacket* packet);
   void CopyPacket(TOutputStreamState& ost, TInputStream& ist, const AVPacket* packet);
   void DispatchFrame(TInputStream& ist, AVFrame* frame);
