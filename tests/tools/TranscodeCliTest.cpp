@@ -77,7 +77,9 @@ TEST(TranscodeCli, RefusalsAndFailuresArePrintedOnce) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Occurrences(run.Err, row.Message), 1) << run.Err;
     EXPECT_EQ(FileSizeOf(input), size);
-    if (row.Output != input) EXPECT_FALSE(FileExists(row.Output));
+    if (row.Output != input) {
+      EXPECT_FALSE(FileExists(row.Output));
+    }
   }
 }
 
