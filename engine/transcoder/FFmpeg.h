@@ -191,6 +191,9 @@ public:
   std::array<double, MaxStreams> NextInputTsScale{};
 
   std::string LastErrorMessage;
+  // The files the outputs created (names); a failed run removes them. Owned
+  // by the thread that owns the job.
+  std::vector<std::string> CreatedFiles;
   std::int64_t TotalDuration = -1;     // µs; -1: cannot be told
   bool JoinMode = false;
   bool UseFilters = false;
@@ -256,6 +259,7 @@ private:
 
   // Run control
   void FailToStart(const std::string& message);
+  void RemoveCreatedFiles();
   void RunStep(const std::function<void()>& step);
 
   // Option handlers
@@ -311,11 +315,13 @@ private:
                                       TPendingStream& pending);
   const AVCodec* NamedEncoder(std::string& name, AVMediaType type);
   const AVCodec* ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type);
+  const AVCodec* DefaultSubtitleEncoder(const AVOutputFormat& format);
   void SetVideoEncoding(TOutputFile& output, TOutputStreamSettings& stream, const AVCodec* codec);
   void SetAudioEncoding(TOutputStreamSettings& stream, const AVCodec* codec);
   void SetRateControlOverride(AVCodecContext* encoder);
   // The output steps, in order; each raises ERefusal when the output cannot be made.
   void CreateOutput(const std::string& fileName, bool join);
+  void RefuseInputAsOutput(const std::string& fileName) const;
   const AVOutputFormat* ChooseOutputFormat(const std::string& fileName, const std::string& url);
   void BuildOutputStreams(TOutputFile& output, bool join);
   void SetOutputTags(AVFormatContext& context);
