@@ -62,7 +62,8 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
   if (std::none_of(rows.begin(), rows.end(), [](const TTaskRow& row) { return row.Ticked; })) return false;
   Component.ClearTasks();
   Component.SetPreview(true);
-  Folder = outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder;
+  // A relative folder from the settings file would make names with ":" look like URLs.
+  Folder = AbsoluteFileName(outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder);
   for (std::size_t row = 0; row < rows.size(); ++row)
     if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, formatCode, Folder)) {
       Rows.push_back(static_cast<int>(row));

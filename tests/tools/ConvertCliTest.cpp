@@ -63,9 +63,9 @@ protected:
   std::string Folder;
 };
 
-test::TClipSpec Clip(int width, int height) {
+test::TClipSpec Clip(int width, int height, double seconds = 2) {
   test::TClipSpec spec;
-  spec.Seconds = 2;
+  spec.Seconds = seconds;
   spec.Width = width;
   spec.Height = height;
   return spec;
@@ -270,9 +270,7 @@ void AwaitOutput(const std::string& folder, std::uintmax_t bytes) {
 }
 
 TEST_F(ConvertCli, StopSignalsKeepWhatWasConvertedAndSayWhatWasNot) {
-  test::TClipSpec spec = Clip(640, 480);
-  spec.Seconds = 20;
-  const std::string first = test::Fixture(spec, "avi");
+  const std::string first = test::Fixture(Clip(640, 480, 20), "avi");
   const std::string second = Folder + "second.avi";
   std::filesystem::copy_file(first, second);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -363,9 +361,7 @@ TEST_F(ConvertCli, AnOutputFolderGivenIsTheOnlyFolderTouched) {
 
 TEST_F(ConvertCli, AnOutputThatIsCutShortIsReportedAndKept) {
   // A download cut in half: the header still promises 4 s.
-  test::TClipSpec spec = Clip(320, 240);
-  spec.Seconds = 4;
-  const std::string whole = test::Fixture(spec, "mkv");
+  const std::string whole = test::Fixture(Clip(320, 240, 4), "mkv");
   const std::string cut = Folder + "cut.mkv";
   std::filesystem::copy_file(whole, cut);
   std::filesystem::resize_file(cut, std::filesystem::file_size(whole) / 2);

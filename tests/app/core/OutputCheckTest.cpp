@@ -12,18 +12,15 @@
 namespace quib {
 namespace {
 
-test::TClipSpec Clip(bool video, bool audio) {
-  test::TClipSpec spec;
-  spec.Seconds = 4;
-  spec.Video = video;
-  spec.Audio = audio;
-  return spec;
+// A 4 s clip with the streams asked for, in a container that takes them.
+std::string FourSeconds(bool video, bool audio) {
+  return test::Fixture(test::ClipWith(4, video, audio), video ? "avi" : "wav");
 }
 
 TEST(OutputCheck, TheFileMustOpenHoldItsStreamsAndLastLongEnough) {
   ASSERT_TRUE(FFLoader().LoadLibraries(ConverterLibraries));
-  const std::string both = test::Fixture(Clip(true, true), "avi");
-  const std::string sound = test::Fixture(Clip(false, true), "wav");
+  const std::string both = FourSeconds(true, true);
+  const std::string sound = FourSeconds(false, true);
   const std::string text = test::FreshFolder() + "notes.avi";
   test::WriteText(text, "not a video\n");
   const struct {
@@ -38,7 +35,7 @@ TEST(OutputCheck, TheFileMustOpenHoldItsStreamsAndLastLongEnough) {
       {both, {true, true, 2000000}, "output lasts 4.0 s, expected 2.0 s"},
       {sound, {false, true, 4000000}, ""},
       {sound, {true, true, 4000000}, "the output holds no video stream"},
-      {test::Fixture(Clip(true, false), "avi"), {true, true, 4000000}, "the output holds no audio stream"},
+      {FourSeconds(true, false), {true, true, 4000000}, "the output holds no audio stream"},
       {text, {true, true, 4000000}, "the output cannot be read back: "},
   };
   for (const auto& row : kCases) {
@@ -66,7 +63,7 @@ TEST(OutputCheck, TheExpectationFollowsTheSourceAndTheTrim) {
   };
   for (const auto& row : kCases) {
     TAVProbe source;
-    ASSERT_TRUE(source.LoadFile(test::Fixture(Clip(row.Video, row.Audio), row.Video ? "avi" : "wav")));
+    ASSERT_TRUE(source.LoadFile(FourSeconds(row.Video, row.Audio)));
     TInputOptions input;
     input.StartTime = row.Start;
     TOutputOptions output;
