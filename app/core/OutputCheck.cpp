@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/core/PacketSpan.h"
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/NoTime.h"
 #include "engine/runtime/TextFormat.h"
@@ -47,7 +48,8 @@ std::string OutputProblem(const std::string& file, const TExpectedOutput& expect
   if (expected.Video && probe.VideoStreamCount() <= 0) return "the output holds no video stream";
   if (expected.Audio && probe.AudioStreamCount() <= 0) return "the output holds no audio stream";
   if (expected.DurationUs < 0) return {};
-  const std::int64_t lasts = std::max<std::int64_t>(SourceDurationUs(probe), 0);
+  std::int64_t lasts = SourceDurationUs(probe);
+  if (lasts < 0) lasts = std::max<std::int64_t>(PacketSpanUs(file), 0);
   if (std::llabs(lasts - expected.DurationUs) <= DurationToleranceUs(expected.DurationUs)) return {};
   return Format("output lasts %.1f s, expected %.1f s", Seconds(lasts), Seconds(expected.DurationUs));
 }
