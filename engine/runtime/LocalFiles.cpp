@@ -25,7 +25,10 @@ std::string AbsoluteFileName(const std::string& name) {
   std::filesystem::path cleaned;
   for (const std::filesystem::path& part : absolute)
     if (!part.empty() && part != ".") cleaned /= part;
-  return cleaned.string();
+  std::string text = cleaned.string();
+  // A folder named with its trailing "/" keeps it.
+  if (name.back() == '/' && text.back() != '/') text += '/';
+  return text;
 }
 
 std::string FileArgument(const std::string& name) {

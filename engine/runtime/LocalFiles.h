@@ -16,7 +16,8 @@ namespace quib {
 bool IsExplicitUrl(const std::string& name);
 
 // The name made absolute against the current folder, without "." parts or
-// doubled "/" (".." is kept: a link may stand before it). Empty stays empty.
+// doubled "/" (".." is kept: a link may stand before it); a trailing "/"
+// stays. Empty stays empty.
 std::string AbsoluteFileName(const std::string& name);
 
 // An explicit URL as it is, any other name as its AbsoluteFileName.

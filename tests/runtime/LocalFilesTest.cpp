@@ -39,6 +39,8 @@ TEST(LocalFiles, RelativeNamesBecomeAbsolute) {
       {"sub//./x.avi", here + "/sub/x.avi"},
       {"../up.avi", here + "/../up.avi"},
       {"/abs/./a.mp4", "/abs/a.mp4"},
+      {"out/", here + "/out/"},
+      {"/out/./", "/out/"},
       {"", ""},
   };
   for (const auto& row : kCases) EXPECT_EQ(AbsoluteFileName(row.Name), row.Expected) << row.Name;
