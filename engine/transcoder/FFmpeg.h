@@ -168,6 +168,8 @@ public:
   void Resume();
   bool Working() const { return FWorking.load(); }
   bool Terminated() const { return FTerminated.load(); }
+  // The job was started (false for one stopped before its turn came).
+  bool Started() const { return FStarted.load(); }
   // Stops a working job and waits for the job's threads (running main-thread
   // calls meanwhile on the main thread). Destructors run it before anything
   // the threads use goes; an owner whose handlers the threads call runs it
@@ -337,6 +339,7 @@ private:
   // -- The following fields change under StateLock; the flags may be read anywhere.
   std::atomic<bool> FWorking{false};
   std::atomic<bool> FTerminated{false};
+  std::atomic<bool> FStarted{false};
   TConvertThread* Thread = nullptr;                   // the worker while it runs the job
   std::unique_ptr<TConvertThread> ConvertThread;      // joined by EndThreads
   std::unique_ptr<TDoTerminateThread> TerminateThread;  // joined by EndThreads

@@ -15,6 +15,7 @@ TConvertThread* TCustomFFmpeg::StartConvert(bool threaded, TThreadPriority prior
   // Working from here on, so a Stop meanwhile waits for this start instead
   // of terminating the job a second time.
   FWorking = true;
+  FStarted = true;
   BreakRequested = false;
   Finished = false;
   const char* problem = OutputFileCount() <= 0 ? "At least one output file must be specified"

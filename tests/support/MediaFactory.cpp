@@ -40,6 +40,14 @@ const std::string& TempDir() {
   return dir;
 }
 
+TClipSpec ClipWith(double seconds, bool video, bool audio) {
+  TClipSpec spec;
+  spec.Seconds = seconds;
+  spec.Video = video;
+  spec.Audio = audio;
+  return spec;
+}
+
 std::string Fixture(const TClipSpec& spec, const std::string& extension) {
   static std::mutex lock;
   std::lock_guard guard(lock);
