@@ -175,6 +175,11 @@ private:
     std::lock_guard guard(HandlerLock);
     return handler;
   }
+  template <typename THandler>
+  void SetHandler(THandler& field, THandler handler) {
+    std::lock_guard guard(HandlerLock);
+    field = std::move(handler);
+  }
 
   // Changed by the task operations while no task runs (ClearTasks also from
   // the last event's handler); read by the relays during a run.

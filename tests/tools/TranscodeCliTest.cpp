@@ -55,6 +55,35 @@ TEST(TranscodeCli, FailuresExitWithOneAndTheirMessage) {
   EXPECT_FALSE(FileExists(test::TempDir() + "x.avi"));
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(TranscodeCli, RefusalsAndFailuresArePrintedOnce) {
+  const std::string input = test::TempDir() + "cli-own.avi";
+  std::filesystem::copy_file(test::Fixture(Clip(1), "avi"), input, std::filesystem::copy_options::overwrite_existing);
+  const std::int64_t size = FileSizeOf(input);
+  const struct {
+    std::string Output, Options, Message;
+  } kCases[] = {
+      {input, "", input + ": the output is the same file as input #0"},
+      {test::TempDir() + "cli-bad-size.mp4", "vcodec=libx264\ns=99x99", "Error while opening encoder"},
+      {test::TempDir() + "cli-unknown.avi", "foo=bar", "Invalid value \"bar\" for option \"foo\""},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Message);
+    const test::TProgramRun run = test::RunProgram({QUIB_TRANSCODE, "-i", input, "-O", row.Options, "-o", row.Output});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Occurrences(run.Err, row.Message), 1) << run.Err;
+    EXPECT_EQ(FileSizeOf(input), size);
+    if (row.Output != input) {
+      EXPECT_FALSE(FileExists(row.Output));
+    }
+  }
+}
+
 TEST(TranscodeCli, StopSignalsStopAndStillFinishTheOutput) {
   constexpr std::int64_t kWrittenBytes = 1;  // the first full write buffer, with pictures in it
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
