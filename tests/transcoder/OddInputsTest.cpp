@@ -1,7 +1,7 @@
 // Inputs whose time stamps, frame sizes or streams are odd, and options that
 // do not fit the stream: the run still writes a whole, playable output.
 
-#include <filesystem>
+#include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
