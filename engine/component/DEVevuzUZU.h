@@ -57,6 +57,7 @@ struct TTerminateInfo {
   bool Finished;                 // ran to its end without a stop request
   bool Exception;                // an error ended or prevented the task
   std::string ExceptionMsg;
+  bool Started = true;           // false: stopped before its turn came, nothing was converted
 };
 
 class TCustomDEVevuzUZU;

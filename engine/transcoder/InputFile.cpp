@@ -10,6 +10,7 @@
 #include "engine/runtime/UnicodeProtocol.h"
 #include "engine/runtime/WideUrl.h"
 #include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/FrameLimits.h"
 
 namespace quib {
 namespace {
@@ -212,7 +213,7 @@ void TCustomFFmpeg::TakeVideoSettings(const AVStream& stream, AVCodecContext& de
   Settings.FrameWidth = decoder.width;
   Settings.FrameAspectRatio = static_cast<float>(
       RationalValue(stream.sample_aspect_ratio.num ? stream.sample_aspect_ratio : decoder.sample_aspect_ratio));
-  if (decoder.width * decoder.height != 0)
+  if (decoder.width != 0 && decoder.height != 0)
     Settings.FrameAspectRatio = Settings.FrameAspectRatio != 0
                                     ? decoder.width * Settings.FrameAspectRatio / decoder.height
                                     : static_cast<float>(decoder.width) / decoder.height;
@@ -231,7 +232,7 @@ void TCustomFFmpeg::TakeVideoSettings(const AVStream& stream, AVCodecContext& de
                        "%2.2f (%d/%d) -> %2.2f (%d/%d)",
                        stream.index, RationalValue(average), average.num, average.den, RationalValue(real), real.num,
                        real.den);
-  Settings.FrameRate = real;
+  Settings.FrameRate = SensibleRateOf(stream);
 }
 
 void TCustomFFmpeg::TakeAudioSettings(const AVCodecContext& decoder) {

@@ -110,7 +110,7 @@ void TTranscodeRun::FailOrSkip(const std::string& message, TLogLevel level) {
 }
 
 void TTranscodeRun::ReportReadError(int file, int code) {
-  FailOrSkip(DetailedErrorText(WideUrlToName(Job.InputFiles[file]->Url), code));
+  FailOrSkip(ErrorText(WideUrlToName(Job.InputFiles[file]->Url), code));
 }
 
 // Corrects and decodes the packet just read; false after a decode error that
@@ -220,6 +220,7 @@ void TTranscodeRun::Finish() {
     if (ist->DecodingNeeded && !ist->Flushed) OutputPacket(*ist, nullptr);
   for (auto& out : StreamOutputs)
     if (!out->Bitstream.empty()) WriteFrame(*out, nullptr);
+  RequireWrittenFrames();
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     if (RepeatsPreviousOutput(j)) continue;
     const int code = ff::av_write_trailer(Job.OutputFiles[j]->Context.get());
@@ -228,6 +229,16 @@ void TTranscodeRun::Finish() {
   PrintReport(true, -1);
   CloseCodecs();
   Job.Finished = !Job.BreakRequested;
+}
+
+// A run that was not stopped and wrote nothing converted nothing: no stream
+// could be decoded, or the start lies beyond the end of the input.
+void TTranscodeRun::RequireWrittenFrames() const {
+  if (Job.BreakRequested) return;
+  for (const auto& out : StreamOutputs)
+    if (out->Written) return;
+  throw FFmpegException("No frame reached the output: the input has no decodable stream, or the start lies "
+                        "beyond its end");
 }
 
 // Decodes a packet (null: the end of the stream) and hands what comes out to

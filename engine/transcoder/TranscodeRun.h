@@ -204,6 +204,7 @@ private:
   void EndInputSegment(int file);
   std::int64_t SentEnd(const TStreamEncoding& out) const;
   void Finish();
+  void RequireWrittenFrames() const;
   int OutputPacket(TInputStream& ist, AVPacket* packet);
   bool Feeds(const TOutputStreamState& ost, const TInputStream& ist) const;
   bool ReachedStartTime(std::int64_t time) const;  // µs

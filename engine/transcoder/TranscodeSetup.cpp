@@ -14,6 +14,7 @@
 #include "engine/runtime/SwScaleApi.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/transcoder/EncoderChoices.h"
+#include "engine/transcoder/FrameLimits.h"
 #include "engine/transcoder/TranscodeRun.h"
 
 namespace quib {
@@ -40,6 +41,12 @@ void CopySubtitleHeader(const AVCodecContext& decoder, AVCodecContext& encoder) 
   if (!encoder.subtitle_header) throw FFmpegException("av_mallocz fail");
   std::copy(decoder.subtitle_header, decoder.subtitle_header + decoder.subtitle_header_size, encoder.subtitle_header);
   encoder.subtitle_header_size = decoder.subtitle_header_size;
+}
+
+// A size that is known (a decoder may learn it only from the first frame) and
+// more than the job takes.
+bool IsBeyondLimits(const AVCodecContext& context) {
+  return context.width > 0 && context.height > 0 && !IsSensibleFrameSize(context.width, context.height);
 }
 
 // The output format may keep a copied stream's tag when it has no tag table,
@@ -313,6 +320,7 @@ void TTranscodeRun::SetVideoEncoding(TStreamEncoding& out, TInputStream& ist) {
   const AVCodecContext* decoder = ist.Decoder;
   if (encoder->pix_fmt == AV_PIX_FMT_NONE)
     throw FFmpegException("Video pixel format is unknown, stream cannot be encoded");
+  if (IsBeyondLimits(*encoder) || IsBeyondLimits(*decoder)) throw FFmpegException("Incorrect frame size");
   out.VideoCrop = Settings.CropTop || Settings.CropBottom || Settings.CropLeft || Settings.CropRight;
   out.TopBand = out.InitialTopBand = Settings.CropTop;
   out.BottomBand = out.InitialBottomBand = Settings.CropBottom;
@@ -411,9 +419,9 @@ void TTranscodeRun::SetTwoPass(TStreamEncoding& out, int index) {
   out.Encoder->stats_in = out.StatsIn.get();
 }
 
+// Only raised: the end of the job logs it, once.
 [[noreturn]] void TTranscodeRun::FailAfterMapping(const std::string& message) {
   ReportMapping();
-  GetLogger().Log(&Job, llError, message);
   throw FFmpegException(message);
 }
 

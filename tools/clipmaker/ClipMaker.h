@@ -35,6 +35,7 @@ struct TClipSpec {
   double AudioStart = 0;                         // seconds before the first sample
 
   bool Subtitles = false;                        // one cue a second: "Line 1", "Line 2", ...
+  std::string SubtitleCodec = "subrip";          // a picture encoder ("dvdsub") shows each cue as a bar
 
   std::map<std::string, std::string> Tags;       // container metadata
   std::map<std::string, std::string> VideoTags;  // stream metadata ("language", ...)
