@@ -1,6 +1,11 @@
 #include "app/core/RunControl.h"
 
 #include <algorithm>
+#include <cerrno>
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 #include "app/core/ConversionOptions.h"
 #include "app/core/DestinationName.h"
@@ -8,6 +13,7 @@
 #include "app/core/ProgressText.h"
 #include "app/core/SourceFacts.h"
 #include "engine/probe/AVProbe.h"
+#include "engine/runtime/EngineTexts.h"
 #include "engine/runtime/MainThread.h"
 
 namespace quib {
@@ -17,6 +23,14 @@ namespace {
 void ApplyPriority(DEVevuzUZU& component, int priority) {
   static const TThreadPriority kPriorities[] = {tpIdle, tpNormal, tpLower, tpLowest};
   if (priority >= 0 && priority <= 3) component.SetThreadPriority(kPriorities[priority]);
+}
+
+// Names another program may take between choosing and creating, one after another.
+constexpr int kNameAttempts = 100;
+
+// Adds "name=value" as a line of an option list.
+void AddOptionLine(std::string& list, const std::string& name, const std::string& value) {
+  list += (list.empty() ? "" : "\n") + name + "=" + value;
 }
 
 // A demuxer named by a prober ("mov,mp4,m4a,...") as the input's forced format: its first name.
@@ -74,10 +88,8 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
   input.FileName = item.SourceFile;
   input.ForceFormat = DemuxerName(probe.FormatName());
   if (item.TrimStart >= 0) input.StartTime = item.TrimStart;
-  const std::string destination = MakeDestinationName(folder, probe.FileName(), "." + Settings.FileExt(formatCode));
   item.ZoomMode = Settings.ZoomMode(formatCode);
   TOutputOptions output;
-  output.FileName = destination;
   if (item.CropTop > 0 || item.CropBottom > 0 || item.CropLeft > 0 || item.CropRight > 0) {
     output.CropTop = item.CropTop;
     output.CropBottom = item.CropBottom;
@@ -86,21 +98,33 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
   }
   if (item.TrimLength > 0) output.RecordingTime = item.TrimLength;
   BuildConversionOptions(formatCode, item, SourceFactsOf(probe), Settings, Prompts, output, input);
+  AddOptionLine(input.ExtraOptions, "threads", std::to_string(ThreadCount.value_or(Settings.Threads())));
+  const std::string sourceName = probe.FileName();
   probe.CloseFile();
-
-  const int task = Component.AddTask(item.SourceFile, &input);
-  if (task < 0) {
-    View.RowSkipped(row, Component.LastErrMsg());
-    return false;
-  }
   output.CustomHook = NeedsFrameRendering(item);
-  if (!Component.SetOutputFile(task, destination, &output)) {
-    View.RowSkipped(row, Component.LastErrMsg());
+  output.CreateNew = true;
+
+  // The file is created with the task, under a name nobody holds; when another
+  // program took the chosen name meanwhile, the next free name is chosen.
+  const std::string suffix = "." + Settings.FileExt(formatCode);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string destination = MakeDestinationName(folder, sourceName, suffix);
+    output.FileName = destination;
+    const int task = Component.AddTask(item.SourceFile, &input);
+    if (task < 0) break;
+    if (Component.SetOutputFile(task, destination, &output)) {
+      Destinations.push_back(destination);
+      return true;
+    }
+    const std::string error = Component.LastErrMsg();
     Component.RemoveTask(task);
-    return false;
+    if (error != ErrorText(destination, AVERROR(EEXIST))) {
+      View.RowSkipped(row, error);
+      return false;
+    }
   }
-  Destinations.push_back(destination);
-  return true;
+  View.RowSkipped(row, Component.LastErrMsg());
+  return false;
 }
 
 void TRunControl::Progress(const TProgressInfo& info) {
@@ -111,6 +135,7 @@ void TRunControl::Progress(const TProgressInfo& info) {
   const int percent = std::max(shown, ProgressPercent(info.CurrentDuration, info.TotalDuration));
   shown = percent;
   View.ShowRowProgress(row, ProgressCellText(percent));
+  View.ShowConverted(row, info.CurrentDuration, info.TotalDuration);
   View.ShowProgress(row, percent, SecondsLabel(info.CurrentDuration), SecondsLabel(info.TotalDuration),
                     SizeLabel(info.CurrentSize), TaskCounterLabel(info.TaskIndex, Component.TaskCount()),
                     ShortCaption(Items[info.TaskIndex].SourceFile));

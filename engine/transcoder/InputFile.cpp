@@ -181,7 +181,6 @@ void TCustomFFmpeg::ReadInputStreams(TInputFile& input, const TForcedDecoders& f
     AVCodecContext* decoder = input.Streams.back().Decoder.get();
     if (!decoder || ff::avcodec_parameters_to_context(decoder, parameters) < 0)
       throw FFmpegException("avcodec_alloc_context failed");
-    decoder->thread_count = Settings.ThreadCount;
     decoder->pkt_timebase = stream->time_base;
 
     switch (parameters->codec_type) {

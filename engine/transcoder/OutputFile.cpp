@@ -176,7 +176,8 @@ void TCustomFFmpeg::OpenOutputFile(TOutputFile& output) {
   if (NeedsNumberedNames(context->oformat, output.FormatOptions.get()) && !ff::av_filename_number_test(context->url))
     throw ERefusal(ErrorText(name, AVERROR(EDOM)));
   if (!(context->oformat->flags & AVFMT_NOFILE))
-    if (const int code = OpenUrl(output.Url, uaWrite, context->pb); code < 0) throw ERefusal(ErrorText(name, code));
+    if (const int code = OpenUrl(output.Url, Settings.CreateNewOutput ? uaCreateNew : uaWrite, context->pb); code < 0)
+      throw ERefusal(ErrorText(name, code));
   context->max_delay = static_cast<int>(Settings.MuxMaxDelay * 1000000 + 0.5f);
   context->flags |= AVFMT_FLAG_NONBLOCK;
   ApplyLibraryOptions(context, LibraryOptions.FormatContextDefaults(), ofEncoding);
@@ -209,7 +210,6 @@ TOutputStreamSettings& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const
   setup->Encoder.reset(ff::avcodec_alloc_context3(codec));
   if (!setup->Encoder) throw FFmpegException("avcodec_alloc_context failed");
   setup->Encoder->codec_type = type;
-  setup->Encoder->thread_count = Settings.ThreadCount;
   if (pending.CodecTag) setup->Encoder->codec_tag = pending.CodecTag;
   setup->BsfChain = std::move(pending.BsfChain);
   pending.BsfChain.clear();

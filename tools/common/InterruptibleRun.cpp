@@ -16,10 +16,11 @@ void OnInterrupt(int) {
 
 }  // namespace
 
-void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended) {
+void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended,
+                      int maxParallel) {
   Interrupted = 0;
   std::signal(SIGINT, OnInterrupt);
-  component.StartTask(1);
+  component.StartTask(maxParallel);
   bool stopping = false;
   WaitPumping([&] {
     if (Interrupted && !stopping) {

@@ -10,7 +10,8 @@
 namespace quib {
 
 // Returns once ended() says the run is over. waitForStop: Ctrl+C waits for
-// the worker to finish the output.
-void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended);
+// the worker to finish the output. Up to maxParallel tasks run at once.
+void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended,
+                      int maxParallel = 1);
 
 }  // namespace quib

@@ -1,43 +1,80 @@
 #include "tools/convert/TerminalRunView.h"
 
+#include <chrono>
+
+#include "app/core/TimeLabel.h"
 #include "engine/runtime/TextFormat.h"
+#include "tools/common/ProgressLine.h"
 
 namespace quib {
+namespace {
 
-TTerminalRunView::TTerminalRunView(std::FILE* out, bool answer) : Out(out), Progress(out), Answer(answer) {}
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-void TTerminalRunView::ShowProgress(int, int percent, const std::string& elapsed, const std::string& length,
+std::string SecondsText(double seconds) { return TimeLabelText(static_cast<std::int64_t>(seconds + 0.5)); }
+
+}  // namespace
+
+TTerminalRunView::TTerminalRunView(std::FILE* out, bool answer) : Out(out), Progress(out), Answer(answer) {
+  Clock.Start({}, Now());
+}
+
+void TTerminalRunView::SetRows(const std::vector<std::string>& sources, const std::vector<std::int64_t>& lengths) {
+  Sources = sources;
+  Clock.Start(lengths, Now());
+}
+
+void TTerminalRunView::ShowConverted(int row, std::int64_t converted, std::int64_t length) {
+  Clock.Progress(row, converted, length, Now());
+}
+
+void TTerminalRunView::ShowProgress(int row, int percent, const std::string& elapsed, const std::string& length,
                                     const std::string& size, const std::string& counter,
                                     const std::string& caption) {
   // Plain output has a line for every tenth of the way only.
   if (!Progress.OnTerminal()) {
     const int tenth = percent < 0 ? -1 : percent / 10;
-    if (tenth == LastTenth) return;
-    LastTenth = tenth;
+    const auto last = LastTenths.find(row);
+    if (last != LastTenths.end() && last->second == tenth) return;
+    LastTenths[row] = tenth;
   }
   const std::string bar = Progress.OnTerminal() ? " " + ProgressBar(percent) : "";
   const std::string amount = percent < 0 ? "   ?" : Format("%3d%%", percent);
-  Progress.Show(Format("%s%s %s %s / %s, %s  %s", counter.c_str(), bar.c_str(), amount.c_str(), elapsed.c_str(),
-                       length.c_str(), size.c_str(), caption.c_str()));
+  Progress.Show(row, Format("%s%s %s %s / %s, %s  %s%s", counter.c_str(), bar.c_str(), amount.c_str(),
+                            elapsed.c_str(), length.c_str(), size.c_str(), caption.c_str(), TimesText(row).c_str()));
 }
 
-void TTerminalRunView::EndBar() {
-  Progress.Break();
-  LastTenth = -1;
+// "  1.8x, 0:00:04 left" and, with more than one file, ", all 0:00:31 left".
+std::string TTerminalRunView::TimesText(int row) const {
+  const double now = Now();
+  const double speed = Clock.Speed(row, now);
+  if (speed <= 0) return {};
+  std::string text = Format("  %.1fx", speed);
+  if (const double left = Clock.FileSecondsLeft(row, now); left >= 0) text += ", " + SecondsText(left) + " left";
+  if (Clock.RowCount() > 1)
+    if (const double left = Clock.RunSecondsLeft(now); left >= 0) text += ", all " + SecondsText(left) + " left";
+  return text;
 }
+
+std::string TTerminalRunView::TotalTime() const { return SecondsText(Clock.Elapsed(Now())); }
 
 void TTerminalRunView::RowSkipped(int row, const std::string& reason) {
+  Clock.Dropped(row);
   FileFailed(row < static_cast<int>(Sources.size()) ? Sources[row] : "?", reason);
 }
 
 void TTerminalRunView::FileFailed(const std::string& file, const std::string& reason) {
-  EndBar();
+  Progress.Clear();
   std::fprintf(Out, "FAILED  %s: %s\n", file.c_str(), reason.c_str());
   ++FailedCount;
 }
 
 void TTerminalRunView::TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) {
-  EndBar();
+  Clock.Ended(row, finished, Now());
+  Progress.Remove(row);
+  Progress.Clear();
   const std::string& source = row < static_cast<int>(Sources.size()) ? Sources[row] : destination;
   if (finished) {
     std::fprintf(Out, "OK      %s -> %s\n", source.c_str(), destination.c_str());
@@ -52,12 +89,12 @@ void TTerminalRunView::TaskEnded(int row, const std::string& destination, bool f
 }
 
 void TTerminalRunView::ShowMessage(const std::string& caption, const std::string& text, TMessageIcon) {
-  EndBar();
+  Progress.Clear();
   std::fprintf(Out, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 bool TTerminalRunView::AskYesNo(const std::string& caption, const std::string& text) {
-  EndBar();
+  Progress.Clear();
   std::fprintf(Out, "%s: %s %s\n", caption.c_str(), text.c_str(), Answer ? "Yes" : "No");
   return Answer;
 }
