@@ -93,7 +93,7 @@ private:
   std::vector<int> ShownPercents;
   std::string Folder;                        // where the run writes
   std::optional<int> ThreadCount;            // main thread; unset: the settings' choice
-  TFrameRenderer Renderer;                   // the worker's, one task at a time
+  TFrameRenderer Renderer;                   // the workers', one at a time: the component serializes its hook
 };
 
 }  // namespace quib

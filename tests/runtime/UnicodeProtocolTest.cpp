@@ -139,8 +139,9 @@ TEST_F(WideNames, CreatingNewTakesOnlyAFreeNameAndNeverFollowsALink) {
       SCOPED_TRACE(std::to_string(planted) + (wide ? " wide" : " plain"));
       const std::string name = test::TempDir() + (wide ? "\xC3\xA9-new-" : "new-") + std::to_string(n++) + ".bin";
       if (planted == ptFile) std::ofstream(name) << "keep";
-      if (planted == ptLink) ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
-      if (planted == ptDanglingLink) ASSERT_EQ(symlink(absent.c_str(), name.c_str()), 0);
+      if (planted == ptLink || planted == ptDanglingLink) {
+        ASSERT_EQ(symlink((planted == ptLink ? target : absent).c_str(), name.c_str()), 0);
+      }
       AVIOContext* out = nullptr;
       const int code = OpenUrl(wide ? WideNameToUrl(name) : name, uaCreateNew, out);
       if (planted == ptNothing) {

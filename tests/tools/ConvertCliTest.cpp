@@ -292,9 +292,9 @@ TEST_F(ConvertCli, TwoRunsIntoOneFolderAtOnceBothKeepTheirResult) {
         test::RunProgram(arguments, [&](pid_t) { second = test::RunProgram(arguments); });
     ASSERT_EQ(first.ExitCode, 0) << first.Err;
     ASSERT_EQ(second.ExitCode, 0) << second.Err;
-    for (const test::TProgramRun* run : {&first, &second}) {
-      const std::vector<std::string> names = Destinations(run->Err);
-      ASSERT_EQ(names.size(), 1u) << run->Err;
+    for (const std::string& err : {first.Err, second.Err}) {
+      const std::vector<std::string> names = Destinations(err);
+      ASSERT_EQ(names.size(), 1u) << err;
       reported.push_back(names[0]);
     }
   }

@@ -42,16 +42,17 @@ void TTerminalRunView::ShowProgress(int row, int percent, const std::string& ela
   }
   const std::string bar = Progress.OnTerminal() ? " " + ProgressBar(percent) : "";
   const std::string amount = percent < 0 ? "   ?" : Format("%3d%%", percent);
-  Progress.Show(row, Format("%s%s %s %s / %s, %s  %s%s", counter.c_str(), bar.c_str(), amount.c_str(),
-                            elapsed.c_str(), length.c_str(), size.c_str(), caption.c_str(), TimesText(row).c_str()));
+  // The caption comes last: a line too wide for the terminal loses its end.
+  Progress.Show(row, Format("%s%s %s %s / %s, %s%s  %s", counter.c_str(), bar.c_str(), amount.c_str(),
+                            elapsed.c_str(), length.c_str(), size.c_str(), TimesText(row).c_str(), caption.c_str()));
 }
 
-// "  1.8x, 0:00:04 left" and, with more than one file, ", all 0:00:31 left".
+// ", 1.8x, 0:00:04 left" and, with more than one file, ", all 0:00:31 left".
 std::string TTerminalRunView::TimesText(int row) const {
   const double now = Now();
   const double speed = Clock.Speed(row, now);
   if (speed <= 0) return {};
-  std::string text = Format("  %.1fx", speed);
+  std::string text = Format(", %.1fx", speed);
   if (const double left = Clock.FileSecondsLeft(row, now); left >= 0) text += ", " + SecondsText(left) + " left";
   if (Clock.RowCount() > 1)
     if (const double left = Clock.RunSecondsLeft(now); left >= 0) text += ", all " + SecondsText(left) + " left";
