@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 extern "C" {
 #include <libavutil/error.h>
@@ -14,7 +15,9 @@ extern "C" {
 #include "app/core/SourceFacts.h"
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineTexts.h"
+#include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/MainThread.h"
+#include "engine/runtime/PathUtils.h"
 
 namespace quib {
 namespace {
@@ -35,6 +38,11 @@ void AddOptionLine(std::string& list, const std::string& name, const std::string
 
 // A demuxer named by a prober ("mov,mp4,m4a,...") as the input's forced format: its first name.
 std::string DemuxerName(const std::string& formatName) { return formatName.substr(0, formatName.find(',')); }
+
+// A task stopped before its turn leaves the empty file its setup created.
+void RemoveUnwrittenFile(const std::string& file) {
+  if (FileSizeOf(file) == 0) std::remove(file.c_str());
+}
 
 }  // namespace
 
@@ -63,11 +71,13 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
   Rows.clear();
   Items.clear();
   Destinations.clear();
+  Expected.clear();
   ShownPercents.clear();
   if (std::none_of(rows.begin(), rows.end(), [](const TTaskRow& row) { return row.Ticked; })) return false;
   Component.ClearTasks();
   Component.SetPreview(true);
-  Folder = outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder;
+  // A relative folder from the settings file would make names with ":" look like URLs.
+  Folder = AbsoluteFileName(outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder);
   for (std::size_t row = 0; row < rows.size(); ++row)
     if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, formatCode, Folder)) {
       Rows.push_back(static_cast<int>(row));
@@ -79,6 +89,10 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
 
 // One row's task; false (reported to the view) when its file no longer opens.
 bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, const std::string& folder) {
+  if (const std::string kind = SpecialFileKind(item.SourceFile); !kind.empty()) {
+    View.RowSkipped(row, NotRegularFileMessage(kind));
+    return false;
+  }
   TAVProbe probe;
   if (!probe.LoadFile(item.SourceFile)) {
     View.RowSkipped(row, probe.LastErrMsg());
@@ -98,33 +112,42 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
   }
   if (item.TrimLength > 0) output.RecordingTime = item.TrimLength;
   BuildConversionOptions(formatCode, item, SourceFactsOf(probe), Settings, Prompts, output, input);
+  const TExpectedOutput expected = ExpectedOutputOf(probe, input, output);
   AddOptionLine(input.ExtraOptions, "threads", std::to_string(ThreadCount.value_or(Settings.Threads())));
   const std::string sourceName = probe.FileName();
   probe.CloseFile();
   output.CustomHook = NeedsFrameRendering(item);
-  output.CreateNew = true;
+  std::string error;
+  const std::string destination =
+      AddTaskUnderFreeName(item.SourceFile, input, output, folder, sourceName, "." + Settings.FileExt(formatCode), error);
+  if (destination.empty()) {
+    View.RowSkipped(row, error);
+    return false;
+  }
+  Destinations.push_back(destination);
+  Expected.push_back(expected);
+  return true;
+}
 
-  // The file is created with the task, under a name nobody holds; when another
-  // program took the chosen name meanwhile, the next free name is chosen.
-  const std::string suffix = "." + Settings.FileExt(formatCode);
+// The file is created with the task, so the name is held from then on.
+std::string TRunControl::AddTaskUnderFreeName(const std::string& source, const TInputOptions& input,
+                                              TOutputOptions& output, const std::string& folder,
+                                              const std::string& sourceName, const std::string& suffix,
+                                              std::string& error) {
+  output.CreateNew = true;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string destination = MakeDestinationName(folder, sourceName, suffix);
     output.FileName = destination;
-    const int task = Component.AddTask(item.SourceFile, &input);
+    TInputOptions taskInput = input;
+    const int task = Component.AddTask(source, &taskInput);
     if (task < 0) break;
-    if (Component.SetOutputFile(task, destination, &output)) {
-      Destinations.push_back(destination);
-      return true;
-    }
-    const std::string error = Component.LastErrMsg();
+    if (Component.SetOutputFile(task, destination, &output)) return destination;
+    error = Component.LastErrMsg();
     Component.RemoveTask(task);
-    if (error != ErrorText(destination, AVERROR(EEXIST))) {
-      View.RowSkipped(row, error);
-      return false;
-    }
+    if (error != ErrorText(destination, AVERROR(EEXIST))) return {};
   }
-  View.RowSkipped(row, Component.LastErrMsg());
-  return false;
+  error = Component.LastErrMsg();
+  return {};
 }
 
 void TRunControl::Progress(const TProgressInfo& info) {
@@ -149,8 +172,19 @@ void TRunControl::Terminate(const TTerminateInfo& info) {
   }
   if (!HasTask(info.TaskIndex)) return;
   const int row = Rows[info.TaskIndex];
-  if (info.Finished) View.ShowRowProgress(row, "100%");
-  View.TaskEnded(row, Destinations[info.TaskIndex], info.Finished, info.Exception ? info.ExceptionMsg : std::string());
+  const std::string& destination = Destinations[info.TaskIndex];
+  if (!info.Started) {
+    RemoveUnwrittenFile(destination);
+    View.TaskNotStarted(row, destination);
+    return;
+  }
+  // A stopped file is what was converted up to the stop: there is nothing to compare it with.
+  const std::string error = info.Exception ? info.ExceptionMsg
+                            : info.Finished ? OutputProblem(destination, Expected[info.TaskIndex])
+                                            : std::string();
+  const bool converted = info.Finished && error.empty();
+  if (converted) View.ShowRowProgress(row, "100%");
+  View.TaskEnded(row, destination, converted, error);
   if (!info.Finished || info.TaskIndex + 1 != static_cast<int>(Rows.size())) return;
   if (View.OpenFolderAfterRun()) Desktop.OpenFolder(Folder);
   if (View.ShutDownAfterRun()) Desktop.ShutDown();

@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include "app/core/TimeLabel.h"
+#include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 #include "tools/common/ProgressLine.h"
+#include "tools/common/TerminalText.h"
 
 namespace quib {
 namespace {
@@ -44,7 +46,8 @@ void TTerminalRunView::ShowProgress(int row, int percent, const std::string& ela
   const std::string amount = percent < 0 ? "   ?" : Format("%3d%%", percent);
   // The caption comes last: a line too wide for the terminal loses its end.
   Progress.Show(row, Format("%s%s %s %s / %s, %s%s  %s", counter.c_str(), bar.c_str(), amount.c_str(),
-                            elapsed.c_str(), length.c_str(), size.c_str(), TimesText(row).c_str(), caption.c_str()));
+                            elapsed.c_str(), length.c_str(), size.c_str(), TimesText(row).c_str(),
+                            EscapedForTerminal(caption).c_str()));
 }
 
 // ", 1.8x, 0:00:04 left" and, with more than one file, ", all 0:00:31 left".
@@ -61,42 +64,60 @@ std::string TTerminalRunView::TimesText(int row) const {
 
 std::string TTerminalRunView::TotalTime() const { return SecondsText(Clock.Elapsed(Now())); }
 
+void TTerminalRunView::Line(const std::string& text) {
+  Progress.Clear();
+  std::fprintf(Out, "%s\n", text.c_str());
+}
+
+const std::string& TTerminalRunView::SourceOf(int row) const {
+  static const std::string kUnknown = "?";
+  return row >= 0 && row < static_cast<int>(Sources.size()) ? Sources[row] : kUnknown;
+}
+
 void TTerminalRunView::RowSkipped(int row, const std::string& reason) {
   Clock.Dropped(row);
-  FileFailed(row < static_cast<int>(Sources.size()) ? Sources[row] : "?", reason);
+  FileFailed(SourceOf(row), reason);
 }
 
 void TTerminalRunView::FileFailed(const std::string& file, const std::string& reason) {
-  Progress.Clear();
-  std::fprintf(Out, "FAILED  %s: %s\n", file.c_str(), reason.c_str());
+  Line("FAILED  " + EscapedForTerminal(file) + ": " + EscapedForTerminal(reason));
   ++FailedCount;
+}
+
+void TTerminalRunView::FileSkipped(const std::string& file, const std::string& reason) {
+  Line("SKIPPED " + EscapedForTerminal(file) + ": " + reason);
 }
 
 void TTerminalRunView::TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) {
   Clock.Ended(row, finished, Now());
   Progress.Remove(row);
-  Progress.Clear();
-  const std::string& source = row < static_cast<int>(Sources.size()) ? Sources[row] : destination;
+  const std::string source = EscapedForTerminal(SourceOf(row)), output = EscapedForTerminal(destination);
   if (finished) {
-    std::fprintf(Out, "OK      %s -> %s\n", source.c_str(), destination.c_str());
+    Line("OK      " + source + " -> " + output);
     ++ConvertedCount;
-  } else {
-    if (error.empty())
-      std::fprintf(Out, "STOPPED %s: what was converted is kept in %s\n", source.c_str(), destination.c_str());
-    else
-      std::fprintf(Out, "FAILED  %s: %s\n", source.c_str(), error.c_str());
-    ++FailedCount;
+    return;
   }
+  if (error.empty())
+    Line("STOPPED " + source + ": what was converted is kept in " + output);
+  else if (FileExists(destination))
+    Line("FAILED  " + source + ": " + EscapedForTerminal(error) + "; the output is kept in " + output);
+  else
+    Line("FAILED  " + source + ": " + EscapedForTerminal(error));
+  ++FailedCount;
+}
+
+void TTerminalRunView::TaskNotStarted(int row, const std::string&) {
+  Clock.Dropped(row);
+  Line("NOT CONVERTED " + EscapedForTerminal(SourceOf(row)) + ": the run was stopped before its turn");
+  ++NotStartedCount;
 }
 
 void TTerminalRunView::ShowMessage(const std::string& caption, const std::string& text, TMessageIcon) {
-  Progress.Clear();
-  std::fprintf(Out, "%s: %s\n", caption.c_str(), text.c_str());
+  Line(caption + ": " + EscapedForTerminal(text));
 }
 
 bool TTerminalRunView::AskYesNo(const std::string& caption, const std::string& text) {
-  Progress.Clear();
-  std::fprintf(Out, "%s: %s %s\n", caption.c_str(), text.c_str(), Answer ? "Yes" : "No");
+  Line(caption + ": " + EscapedForTerminal(text) + (Answer ? " Yes" : " No"));
   return Answer;
 }
 

@@ -4,6 +4,7 @@
 // left, a line for each file that ends, and the answers to the converter's
 // questions given on the command line.
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,6 +30,7 @@ public:
   void ShowPreview(const TBitmap24&) override {}
   void RowSkipped(int row, const std::string& reason) override;
   void TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) override;
+  void TaskNotStarted(int row, const std::string& destination) override;
   void RunEnded() override { Ended = true; }
   bool OpenFolderAfterRun() const override { return false; }
   bool ShutDownAfterRun() const override { return false; }
@@ -43,16 +45,22 @@ public:
 
   // A file that failed before the run (cannot be opened), by name.
   void FileFailed(const std::string& file, const std::string& reason);
+  // A file left out without a fault of its own (given twice).
+  void FileSkipped(const std::string& file, const std::string& reason);
   // The rows of the run: their sources and media lengths (µs, 0 when not known).
   void SetRows(const std::vector<std::string>& sources, const std::vector<std::int64_t>& lengths);
 
   bool HasEnded() const { return Ended; }
   int Converted() const { return ConvertedCount; }
   int Failed() const { return FailedCount; }
+  int NotStarted() const { return NotStartedCount; }
   // Wall-clock time since the rows were set, as "0:01:05".
   std::string TotalTime() const;
 
 private:
+  const std::string& SourceOf(int row) const;
+  // A report line; texts from outside (names, reasons) come escaped.
+  void Line(const std::string& text);
   std::string TimesText(int row) const;
 
   std::FILE* Out;
@@ -64,6 +72,7 @@ private:
   bool Ended = false;
   int ConvertedCount = 0;
   int FailedCount = 0;
+  int NotStartedCount = 0;
 };
 
 }  // namespace quib
