@@ -211,7 +211,8 @@ void TCustomFFmpeg::OpenOutputFile(TOutputFile& output) {
   if (!(context->oformat->flags & AVFMT_NOFILE)) {
     // A file that held nothing before is the job's to remove when its run fails.
     const bool fresh = FileSizeOf(name) <= 0;
-    if (const int code = OpenUrl(output.Url, uaWrite, context->pb); code < 0) throw ERefusal(ErrorText(name, code));
+    if (const int code = OpenUrl(output.Url, Settings.CreateNewOutput ? uaCreateNew : uaWrite, context->pb); code < 0)
+      throw ERefusal(ErrorText(name, code));
     if (fresh && FileExists(name)) CreatedFiles.push_back(name);
   }
   context->max_delay = static_cast<int>(Settings.MuxMaxDelay * 1000000 + 0.5f);
@@ -246,7 +247,6 @@ TOutputStreamSettings& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const
   setup->Encoder.reset(ff::avcodec_alloc_context3(codec));
   if (!setup->Encoder) throw FFmpegException("avcodec_alloc_context failed");
   setup->Encoder->codec_type = type;
-  setup->Encoder->thread_count = Settings.ThreadCount;
   if (pending.CodecTag) setup->Encoder->codec_tag = pending.CodecTag;
   setup->BsfChain = std::move(pending.BsfChain);
   pending.BsfChain.clear();
