@@ -8,7 +8,6 @@
 #include "app/core/FolderChecks.h"
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/LocalFiles.h"
-#include "engine/runtime/PathUtils.h"
 
 namespace quib {
 namespace {
