@@ -24,9 +24,12 @@ void OnInterrupt(int) {
 
 }  // namespace
 
+void CatchStopSignals() {
+  if (!Interrupted) HandleStopSignals(OnInterrupt);
+}
+
 void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended) {
-  Interrupted = 0;
-  HandleStopSignals(OnInterrupt);
+  CatchStopSignals();
   component.StartTask(1);
   bool stopping = false;
   WaitPumping([&] {

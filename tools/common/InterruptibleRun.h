@@ -9,8 +9,14 @@
 
 namespace quib {
 
-// Returns once ended() says the run is over. waitForStop: Ctrl+C waits for
-// the worker to finish the output.
+// From now on the first stop signal is kept for the run instead of ending
+// the program, so that one that comes while the tasks are made (and their
+// files created) still stops the run in order.
+void CatchStopSignals();
+
+// Returns once ended() says the run is over; a stop signal caught before
+// stops it at once. waitForStop: a stop waits for the worker to finish the
+// output.
 void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended);
 
 }  // namespace quib

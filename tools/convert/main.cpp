@@ -101,6 +101,7 @@ void ApplyChoices(const TConvertArguments& arguments, TlvFilesRecord& item) {
 }
 
 int Convert(const TConvertArguments& arguments) {
+  CatchStopSignals();
   TGlobalObject global;
   global.StartUp();
   if (const std::string notice = RepairFormatFile(global.FormatIniPath(), ShippedFormatFile()); !notice.empty())

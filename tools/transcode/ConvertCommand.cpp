@@ -119,6 +119,7 @@ std::optional<TConvertCommand> ParseConvertCommand(const std::vector<std::string
 }
 
 int RunConvertCommand(const TConvertCommand& command) {
+  CatchStopSignals();
   if (command.LogLevel) GetLogger().SetLogLevel(*command.LogLevel);
   TProgressLine progress(stderr);
   // Log lines and progress reports both arrive on this thread.
