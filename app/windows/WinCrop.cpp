@@ -142,9 +142,9 @@ QWidget* TfrmCrop::BuildEffectPage() {
 }
 
 QWidget* TfrmCrop::BuildTransport() {
-  Bar = new TPlayerBar("imgbtnPause", TPlayerBar::pbVolume, {}, this);
-  imgbtnPlay = Bar->imgbtnPlay, imgbtnPause = Bar->imgbtnPause, imgbtnMute = Bar->imgbtnMute;
-  trcPreview = Bar->trcPreview, trcVolume = Bar->trcVolume;
+  Transport = new TPlayerBar("imgbtnPause", TPlayerBar::pbVolume, {}, this);
+  imgbtnPlay = Transport->imgbtnPlay, imgbtnPause = Transport->imgbtnPause, imgbtnMute = Transport->imgbtnMute;
+  trcPreview = Transport->trcPreview, trcVolume = Transport->trcVolume;
   connect(imgbtnPlay, &QToolButton::clicked, this, &TfrmCrop::Play);
   connect(imgbtnPause, &QToolButton::clicked, this, &TfrmCrop::Pause);
   connect(trcPreview, &TTrackBar2::ThumbReleased, this,
@@ -158,7 +158,7 @@ QWidget* TfrmCrop::BuildTransport() {
     Settings().SetMute(muted);
     LoadVolume();
   });
-  return Bar;
+  return Transport;
 }
 
 QWidget* TfrmCrop::BuildHiddenControls() {
@@ -207,12 +207,12 @@ void TfrmCrop::LoadVolume() {
 void TfrmCrop::BindPlayer() {
   Player->FileOpened = [this](std::int64_t duration, int, int) {
     Duration = duration;
-    Bar->ShowDuration(duration);
+    Transport->ShowDuration(duration);
     trcPreview->SetRange(0, static_cast<int>(RoundedSeconds(duration)));
     trcPreview->SetPositionL(0);
   };
   Player->Position = [this](std::int64_t pts) {
-    Bar->ShowTime(pts);
+    Transport->ShowTime(pts);
     const QSignalBlocker quiet(trcPreview);
     trcPreview->SetPositionL(static_cast<int>(pts / kSecond));
   };
@@ -239,7 +239,7 @@ bool TfrmCrop::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
   cmbZoom->setCurrentIndex(ZoomSelectorIndex(item.ZoomMode));
-  if (!Player->Open(item.SourceFile, pan1->winId())) {
+  if (!Player->Open(item.SourceFile, pan1->winId(), pan1->size())) {
     imgbtnPlay->setEnabled(false);
     imgbtnPause->setEnabled(false);
     return false;

@@ -113,7 +113,7 @@ private:
   QLabel* lblFileName;
   TImageButton *imgbtnPlay, *imgbtnPause, *imgbtnMute;
   TTrackBar2 *trcPreview, *trcVolume;
-  TPlayerBar* Bar;
+  TPlayerBar* Transport;
   QTimer Timer1;
 };
 

@@ -80,9 +80,9 @@ QWidget* TfrmTrim::BuildTransport() {
   imgbtnMarkIn = NamedButton("Mark &In", "imgbtnMarkIn", this);
   imgbtnMarkOut = NamedButton("Mark &Out", "imgbtnMarkOut", this);
   imgbtnNextFrame = NamedButton("&Next Frame", "imgbtnNextFrame", this);
-  Bar = new TPlayerBar("imgbtnpause", TPlayerBar::pbStop, {imgbtnMarkIn, imgbtnMarkOut, imgbtnNextFrame}, this);
-  imgbtnPlay = Bar->imgbtnPlay, imgbtnpause = Bar->imgbtnPause, imgbtnStop = Bar->imgbtnStop;
-  trcPreview = Bar->trcPreview;
+  Transport = new TPlayerBar("imgbtnpause", TPlayerBar::pbStop, {imgbtnMarkIn, imgbtnMarkOut, imgbtnNextFrame}, this);
+  imgbtnPlay = Transport->imgbtnPlay, imgbtnpause = Transport->imgbtnPause, imgbtnStop = Transport->imgbtnStop;
+  trcPreview = Transport->trcPreview;
   connect(imgbtnPlay, &QToolButton::clicked, this, &TfrmTrim::Play);
   connect(imgbtnpause, &QToolButton::clicked, this, &TfrmTrim::Pause);
   connect(imgbtnStop, &QToolButton::clicked, this, &TfrmTrim::Stop);
@@ -93,14 +93,14 @@ QWidget* TfrmTrim::BuildTransport() {
   connect(trcPreview, &TTrackBar2::ThumbReleased, this, [this] {
     SeekTo(std::int64_t(trcPreview->PositionL()) * kSecond);
   });
-  return Bar;
+  return Transport;
 }
 
 void TfrmTrim::BindPlayer() {
   Player->FileOpened = [this](std::int64_t duration, int, int) {
     Duration = duration;
     trcPosition->SetDuration(duration);
-    Bar->lblPTS->setText(Label(trcPosition->DurationSeconds()));
+    Transport->lblPTS->setText(Label(trcPosition->DurationSeconds()));
     trcPreview->SetRange(0, static_cast<int>(trcPosition->DurationSeconds()));
     trcPreview->setEnabled(true);
     trcPreview->SetPositionL(0);
@@ -110,7 +110,7 @@ void TfrmTrim::BindPlayer() {
   Player->Position = [this](std::int64_t pts) {
     FrameStep = pts > Pts ? pts - Pts : FrameStep;
     Pts = pts;
-    Bar->ShowTime(pts);
+    Transport->ShowTime(pts);
     if (!PreviewDrag && Duration > 0)
       trcPreview->SetPositionL(static_cast<int>(double(pts) * trcPreview->Maximum() / Duration));
   };
@@ -132,8 +132,8 @@ void TfrmTrim::BindPlayer() {
 bool TfrmTrim::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
-  Bar->ResetTimes();
-  if (!Player->Open(item.SourceFile, imgPreview->winId())) {
+  Transport->ResetTimes();
+  if (!Player->Open(item.SourceFile, imgPreview->winId(), imgPreview->size())) {
     imgbtnPlay->setEnabled(true);
     imgbtnpause->setEnabled(false);
     return false;
@@ -208,7 +208,7 @@ void TfrmTrim::Stop() {
   Paused = false;
   trcPreview->SetPositionL(0);
   trcPreview->setEnabled(false);
-  Bar->ResetTimes();
+  Transport->ResetTimes();
   imgbtnPlay->setEnabled(true);
   imgbtnpause->setEnabled(false);
   imgbtnStop->setEnabled(false);

@@ -70,7 +70,7 @@ private:
   QPushButton *imgbtnMarkIn, *imgbtnMarkOut, *imgbtnNextFrame;
   TTrackBar2* trcPreview;
   TSelectionBar* trcPosition;
-  TPlayerBar* Bar;
+  TPlayerBar* Transport;
   QLineEdit *edtStart, *edtTrimLength;
   QPushButton *btnOk, *btnCancel, *btnDefault;
 };

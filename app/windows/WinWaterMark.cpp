@@ -263,8 +263,8 @@ QWidget* TfrmWaterMark::BuildProperties() {
 }
 
 QWidget* TfrmWaterMark::BuildTransport() {
-  Bar = new TPlayerBar("imgbtnpause", 0, {}, this);
-  imgbtnPlay = Bar->imgbtnPlay, imgbtnpause = Bar->imgbtnPause, trcPreview = Bar->trcPreview;
+  Transport = new TPlayerBar("imgbtnpause", 0, {}, this);
+  imgbtnPlay = Transport->imgbtnPlay, imgbtnpause = Transport->imgbtnPause, trcPreview = Transport->trcPreview;
   connect(imgbtnPlay, &QToolButton::clicked, this, [this] {
     if (!Loaded) return;
     Player->Resume();
@@ -280,7 +280,7 @@ QWidget* TfrmWaterMark::BuildTransport() {
   connect(trcPreview, &TTrackBar2::ThumbReleased, this, [this] {
     if (Loaded) Player->Seek(std::int64_t(trcPreview->PositionL()) * kSecond, false);
   });
-  return Bar;
+  return Transport;
 }
 
 void TfrmWaterMark::BindPlayer() {
@@ -299,7 +299,7 @@ void TfrmWaterMark::BindPlayer() {
 bool TfrmWaterMark::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
-  if (!Player->Open(item.SourceFile, pan1->winId())) {
+  if (!Player->Open(item.SourceFile, pan1->winId(), pan1->size())) {
     imgbtnPlay->setEnabled(true);
     imgbtnpause->setEnabled(false);
     return false;
@@ -318,7 +318,7 @@ int TfrmWaterMark::Execute(TlvFilesRecord& item) {
 void TfrmWaterMark::FileOpened(std::int64_t duration, int width, int height) {
   Duration = duration;
   Frame = QSize(width, height);
-  Bar->ShowDuration(duration);
+  Transport->ShowDuration(duration);
   trcRange->SetRange(0, static_cast<int>(duration / kSecond));
   trcRange->SetPositionL(0);
   trcRange->SetPositionR(trcRange->Maximum());
@@ -349,7 +349,7 @@ void TfrmWaterMark::FileOpened(std::int64_t duration, int width, int height) {
 void TfrmWaterMark::ShowFrame(const QImage& frame, std::int64_t pts) {
   FrameStep = pts > Pts ? pts - Pts : FrameStep;
   Pts = pts;
-  Bar->ShowTime(pts);
+  Transport->ShowTime(pts);
   if (Duration > 0) trcPreview->SetPositionL(static_cast<int>(pts * trcPreview->Maximum() / Duration));
   const std::int64_t second = WmSecondOf(pts);
   for (std::size_t i = 0; i < FItems.size(); ++i)

@@ -109,7 +109,7 @@ private:
   QWidget* pan1;
   TImageButton *imgbtnPlay, *imgbtnpause;
   TTrackBar2* trcPreview;
-  TPlayerBar* Bar;
+  TPlayerBar* Transport;
 };
 
 }  // namespace quib

@@ -10,12 +10,6 @@ namespace quib {
 namespace {
 
 using WaterMarkWindowFixture = test::TEditorFixture<TfrmWaterMark>;
-    Editor = std::make_unique<TfrmWaterMark>(std::move(player), [this] { return Window.Settings(); }, services);
-  }
-  template <typename T>
-  T* Control(const char* name) const { return Editor->findChild<T*>(name); }
-  void Click(const char* name) const { Control<QAbstractButton>(name)->click(); }
-};
 
 TEST_F(WaterMarkWindowFixture, EmptyListStoresEmptyAndDisablesProperties) {
   Make();
