@@ -14,15 +14,22 @@
 
 namespace quib {
 
-// Told of a file that was left out, with the reason ("" for a folder or a
-// file already in the list).
+// Told of a file that was left out, with the reason ("" for a folder,
+// kAlreadyListed for a file already in the list).
 using TFileRefused = std::function<void(const std::string& file, const std::string& reason)>;
 
-// The items of the files not yet among existing (compared by exact path), in
-// the order given. The component's libraries must be loaded; its tasks are
-// cleared.
+inline constexpr char kAlreadyListed[] = "the same file is in the list already";
+
+// The items of the files not yet among existing, in the order given, each
+// under its absolute name. A file is already listed when an entry reaches
+// the same file, whatever the spelling ("a.mp4", "./a.mp4", a link).
+// Sources that are not regular files are refused before anything opens
+// them. The destinations shown are in folder (empty: the settings' output
+// folder, created when missing). The component's libraries must be loaded;
+// its tasks are cleared.
 std::vector<TlvFilesRecord> AddSourceFiles(DEVevuzUZU& component, const TSettingsStore& settings,
                                            TUserPrompts& prompts, const std::vector<std::string>& existing,
-                                           const std::vector<std::string>& files, const TFileRefused& refused);
+                                           const std::vector<std::string>& files, const TFileRefused& refused,
+                                           const std::string& folder = {});
 
 }  // namespace quib

@@ -1,6 +1,7 @@
 #include "app/core/BackgroundProbe.h"
 
 #include "engine/probe/AVProbe.h"
+#include "engine/runtime/LocalFiles.h"
 
 namespace quib {
 
@@ -41,6 +42,8 @@ void TBackgroundProbe::Run() {
 
 TProbedFile TBackgroundProbe::Probe(const std::string& file) {
   TProbedFile probed{file};
+  // A named pipe or device would block the prober, and the run would open it again.
+  if (!SpecialFileKind(file).empty()) return probed;
   TAVProbe probe;
   TFileStreamInfo info;
   probed.Opened = probe.LoadFile(file);

@@ -6,6 +6,7 @@
 
 #include "app/core/SettingsStore.h"
 #include "engine/runtime/AvFormatApi.h"
+#include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/TextFormat.h"
 
@@ -61,7 +62,8 @@ bool HasMediaExtension(const std::string& file, const std::vector<std::string>& 
 std::vector<std::string> ExpandFolders(const std::vector<std::string>& paths,
                                        const std::vector<std::string>& extensions) {
   std::vector<std::string> files;
-  for (const std::string& path : paths) {
+  for (const std::string& given : paths) {
+    const std::string path = AbsoluteFileName(given);
     std::error_code error;
     if (!std::filesystem::is_directory(path, error)) {
       files.push_back(path);

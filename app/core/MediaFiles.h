@@ -18,8 +18,8 @@ std::vector<std::string> AddDialogFilters(const std::vector<std::string>& extens
 // True when the file's extension, compared without case, is one of them.
 bool HasMediaExtension(const std::string& file, const std::vector<std::string>& extensions);
 
-// The paths with every folder replaced by the media files inside it and its
-// subfolders, in name order; files named directly are kept as they are.
+// The paths, made absolute, with every folder replaced by the media files
+// inside it and its subfolders, in name order.
 std::vector<std::string> ExpandFolders(const std::vector<std::string>& paths,
                                        const std::vector<std::string>& extensions);
 

@@ -1,6 +1,7 @@
 #include "app/core/RunControl.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/core/ConversionOptions.h"
 #include "app/core/DestinationName.h"
@@ -8,7 +9,9 @@
 #include "app/core/ProgressText.h"
 #include "app/core/SourceFacts.h"
 #include "engine/probe/AVProbe.h"
+#include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/MainThread.h"
+#include "engine/runtime/PathUtils.h"
 
 namespace quib {
 namespace {
@@ -21,6 +24,11 @@ void ApplyPriority(DEVevuzUZU& component, int priority) {
 
 // A demuxer named by a prober ("mov,mp4,m4a,...") as the input's forced format: its first name.
 std::string DemuxerName(const std::string& formatName) { return formatName.substr(0, formatName.find(',')); }
+
+// A task stopped before its turn leaves the empty file its setup created.
+void RemoveUnwrittenFile(const std::string& file) {
+  if (FileSizeOf(file) == 0) std::remove(file.c_str());
+}
 
 }  // namespace
 
@@ -49,11 +57,13 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
   Rows.clear();
   Items.clear();
   Destinations.clear();
+  Expected.clear();
   ShownPercents.clear();
   if (std::none_of(rows.begin(), rows.end(), [](const TTaskRow& row) { return row.Ticked; })) return false;
   Component.ClearTasks();
   Component.SetPreview(true);
-  Folder = outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder;
+  // A relative folder from the settings file would make names with ":" look like URLs.
+  Folder = AbsoluteFileName(outputFolder.empty() ? PrepareOutputFolder(Settings, ofConverted, Prompts) : outputFolder);
   for (std::size_t row = 0; row < rows.size(); ++row)
     if (rows[row].Ticked && AddRowTask(static_cast<int>(row), *rows[row].Item, formatCode, Folder)) {
       Rows.push_back(static_cast<int>(row));
@@ -65,6 +75,10 @@ bool TRunControl::Prepare(std::vector<TTaskRow>& rows, int formatCode, const std
 
 // One row's task; false (reported to the view) when its file no longer opens.
 bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, const std::string& folder) {
+  if (const std::string kind = SpecialFileKind(item.SourceFile); !kind.empty()) {
+    View.RowSkipped(row, NotRegularFileMessage(kind));
+    return false;
+  }
   TAVProbe probe;
   if (!probe.LoadFile(item.SourceFile)) {
     View.RowSkipped(row, probe.LastErrMsg());
@@ -86,6 +100,7 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
   }
   if (item.TrimLength > 0) output.RecordingTime = item.TrimLength;
   BuildConversionOptions(formatCode, item, SourceFactsOf(probe), Settings, Prompts, output, input);
+  const TExpectedOutput expected = ExpectedOutputOf(probe, input, output);
   probe.CloseFile();
 
   const int task = Component.AddTask(item.SourceFile, &input);
@@ -100,6 +115,7 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, int formatCode, cons
     return false;
   }
   Destinations.push_back(destination);
+  Expected.push_back(expected);
   return true;
 }
 
@@ -124,8 +140,19 @@ void TRunControl::Terminate(const TTerminateInfo& info) {
   }
   if (!HasTask(info.TaskIndex)) return;
   const int row = Rows[info.TaskIndex];
-  if (info.Finished) View.ShowRowProgress(row, "100%");
-  View.TaskEnded(row, Destinations[info.TaskIndex], info.Finished, info.Exception ? info.ExceptionMsg : std::string());
+  const std::string& destination = Destinations[info.TaskIndex];
+  if (!info.Started) {
+    RemoveUnwrittenFile(destination);
+    View.TaskNotStarted(row, destination);
+    return;
+  }
+  // A stopped file is what was converted up to the stop: there is nothing to compare it with.
+  const std::string error = info.Exception ? info.ExceptionMsg
+                            : info.Finished ? OutputProblem(destination, Expected[info.TaskIndex])
+                                            : std::string();
+  const bool converted = info.Finished && error.empty();
+  if (converted) View.ShowRowProgress(row, "100%");
+  View.TaskEnded(row, destination, converted, error);
   if (!info.Finished || info.TaskIndex + 1 != static_cast<int>(Rows.size())) return;
   if (View.OpenFolderAfterRun()) Desktop.OpenFolder(Folder);
   if (View.ShutDownAfterRun()) Desktop.ShutDown();

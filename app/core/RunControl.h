@@ -18,6 +18,7 @@
 #include "app/core/ConversionItem.h"
 #include "app/core/DesktopActions.h"
 #include "app/core/FrameRenderer.h"
+#include "app/core/OutputCheck.h"
 #include "app/core/SettingsStore.h"
 #include "app/core/UserPrompts.h"
 #include "engine/component/DEVevuzUZU.h"
@@ -42,8 +43,13 @@ public:
   virtual void ShowPreview(const TBitmap24& bitmap) = 0;
   // A row that could not become a task, with the reason.
   virtual void RowSkipped(int row, const std::string& reason) = 0;
-  // A task ended: finished, stopped (not finished, no error) or failed.
+  // A task ended: finished (its output was read back and holds what it
+  // should), stopped (not finished, no error) or failed.
   virtual void TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) = 0;
+  // The run was stopped before the task's turn came: nothing of it was
+  // converted and no file of it is left. Shown as a stop unless the view
+  // tells it apart.
+  virtual void TaskNotStarted(int row, const std::string& destination) { TaskEnded(row, destination, false, {}); }
   // Every task reported and the tasks were cleared.
   virtual void RunEnded() = 0;
   // The choices of the progress display for the end of the run.
@@ -61,8 +67,10 @@ public:
 
   // Builds a task for every ticked row, in order, for the format of the given
   // code, writing into outputFolder (empty: the settings' output folder,
-  // created when missing). Rows whose file cannot be opened are reported
-  // through the view and left out. False when no task could be made.
+  // created when missing). Rows whose file cannot be opened, or is not a
+  // regular file, are reported through the view and left out. False when no
+  // task could be made. Each finished output is read back before it is
+  // reported finished.
   bool Prepare(std::vector<TTaskRow>& rows, int formatCode, const std::string& outputFolder = {});
   // Entry i is the row of task i.
   const std::vector<int>& TaskRows() const { return Rows; }
@@ -83,6 +91,7 @@ private:
   std::vector<int> Rows;                     // by task: its row
   std::vector<TlvFilesRecord> Items;         // by task: its row's item as the run was prepared
   std::vector<std::string> Destinations;     // by task
+  std::vector<TExpectedOutput> Expected;     // by task: what its output must hold
   // By task: the highest percentage shown. Written by the progress event on the main thread.
   std::vector<int> ShownPercents;
   std::string Folder;                        // where the run writes

@@ -13,8 +13,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "app/core/FolderChecks.h"
 #include "app/core/FolderChoice.h"
+#include "app/core/FormatFileCheck.h"
 #include "app/core/MediaFiles.h"
 #include "app/core/RunOutcome.h"
 #include "app/widgets/TTaskListDelegate.h"
@@ -52,6 +55,7 @@ TfrmMain::TfrmMain(const TMainServices& services, QWidget* parent)
               [this](int converted, int notFinished) { ShowRunEnd(converted, notFinished); }) {
   LoadSkinResources();
   GlobalObject.StartUp();
+  CheckFormatFile();
   setWindowTitle(Text(GlobalObject.EditionTitle()));
   QApplication::setApplicationDisplayName(Text(GlobalObject.EditionTitle()));
   BuildWindow();
@@ -65,6 +69,18 @@ TfrmMain::TfrmMain(const TMainServices& services, QWidget* parent)
 TfrmMain::~TfrmMain() {
   Probe.reset();
   RunControl.reset();
+}
+
+// A damaged format file is replaced, and the user told; one that cannot be
+// replaced leaves nothing to convert with.
+void TfrmMain::CheckFormatFile() {
+  try {
+    const std::string notice = RepairFormatFile(GlobalObject.FormatIniPath(), ShippedFormatFile());
+    if (!notice.empty()) Services.Prompts.ShowMessage("Warning", notice, miWarning);
+  } catch (const EDataFolderError& error) {
+    Services.Prompts.ShowMessage(GlobalObject.EditionTitle(), error.what(), miError);
+    std::exit(1);
+  }
 }
 
 void TfrmMain::BindPlayerLibraries() {

@@ -90,6 +90,7 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  void CheckFormatFile();
   void BindPlayerLibraries();
   void BuildWindow();
   QWidget* BuildTopBar();

@@ -57,6 +57,7 @@ struct TTerminateInfo {
   bool Finished;                 // ran to its end without a stop request
   bool Exception;                // an error ended or prevented the task
   std::string ExceptionMsg;
+  bool Started = true;           // false: stopped before its turn came, nothing was converted
 };
 
 class TCustomDEVevuzUZU;
@@ -173,6 +174,11 @@ private:
   THandler HandlerOf(const THandler& handler) const {
     std::lock_guard guard(HandlerLock);
     return handler;
+  }
+  template <typename THandler>
+  void SetHandler(THandler& field, THandler handler) {
+    std::lock_guard guard(HandlerLock);
+    field = std::move(handler);
   }
 
   // Changed by the task operations while no task runs (ClearTasks also from

@@ -88,7 +88,8 @@ void TCustomDEVevuzUZU::RelayTerminate(TCustomFFmpeg* sender) {
     return;
   }
   if (const TTerminateEvent handler = HandlerOf(OnTerminateHandler)) {
-    TerminateInfo = {Tasks.IndexOf(sender), sender->Finished, sender->ExceptionRaised, sender->ExceptionMessage};
+    TerminateInfo = {Tasks.IndexOf(sender), sender->Finished, sender->ExceptionRaised, sender->ExceptionMessage,
+                     sender->Started()};
     DeliverTermination(handler);
   }
   ++FinishedCount;
@@ -103,7 +104,7 @@ void TCustomDEVevuzUZU::SendFinalEvent() {
   // Set before the handler runs, so that it may clear the tasks.
   FAllDone = true;
   if (const TTerminateEvent handler = HandlerOf(OnTerminateHandler)) {
-    TerminateInfo = {-1, true, false, {}};
+    TerminateInfo = {-1, true, false, {}, true};
     DeliverTermination(handler);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Conversions.h"
 #include "engine/component/TaskFFmpeg.h"
+#include "engine/transcoder/OptionValues.h"
 
 namespace quib {
 namespace {
@@ -39,7 +40,8 @@ void ApplyOutputRecord(TFFmpeg& task, const TOutputOptions& o) {
     if (value > 0) task.ParseOption(name, std::to_string(value));
   };
   const auto library = [&](const char* name, int value) {
-    if (value > 0) task.SetLibraryOption(name, std::to_string(value));
+    const std::string text = std::to_string(value);
+    if (value > 0 && !task.SetLibraryOption(name, text)) RefuseOptionValue(name, text);
   };
 
   option("f", o.ForceFormat);

@@ -147,24 +147,14 @@ void TCustomDEVevuzUZU::ChangePreviewFlags(int flag, bool on) {
 
 void TCustomDEVevuzUZU::SetProgressInterval(int value) { FProgressInterval = value <= 100 ? 100 : value; }
 
-void TCustomDEVevuzUZU::SetOnProgress(TProgressEvent handler) {
-  std::lock_guard guard(HandlerLock);
-  OnProgressHandler = std::move(handler);
-}
+void TCustomDEVevuzUZU::SetOnProgress(TProgressEvent handler) { SetHandler(OnProgressHandler, std::move(handler)); }
 
-void TCustomDEVevuzUZU::SetOnTerminate(TTerminateEvent handler) {
-  std::lock_guard guard(HandlerLock);
-  OnTerminateHandler = std::move(handler);
-}
+void TCustomDEVevuzUZU::SetOnTerminate(TTerminateEvent handler) { SetHandler(OnTerminateHandler, std::move(handler)); }
 
-void TCustomDEVevuzUZU::SetOnCustomHook(TCustomHookEvent handler) {
-  std::lock_guard guard(HandlerLock);
-  OnCustomHookHandler = std::move(handler);
-}
+void TCustomDEVevuzUZU::SetOnCustomHook(TCustomHookEvent handler) { SetHandler(OnCustomHookHandler, std::move(handler)); }
 
 void TCustomDEVevuzUZU::SetOnPreviewBitmap(TPreviewBitmapEvent handler) {
-  std::lock_guard guard(HandlerLock);
-  OnPreviewBitmapHandler = std::move(handler);
+  SetHandler(OnPreviewBitmapHandler, std::move(handler));
 }
 
 }  // namespace quib

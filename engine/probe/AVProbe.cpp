@@ -86,7 +86,7 @@ bool TCustomAVProbe::LoadFile(const std::string& fileName, const std::string& fo
     return false;
   }
   if (const int code = OpenInputUrl(Input, WideNameToUrl(fileName), format, nullptr); code < 0) {
-    Fail(llError, DetailedErrorText(fileName, code));
+    Fail(llError, ErrorText(fileName, code));
     return false;
   }
   OwnsInput = true;

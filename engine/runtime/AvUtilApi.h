@@ -45,6 +45,7 @@ extern "C" {
   X(av_compare_ts)                          \
   X(av_image_get_buffer_size)               \
   X(av_image_fill_arrays)                   \
+  X(av_image_check_size)                    \
   X(av_frame_alloc)                         \
   X(av_frame_free)                          \
   X(av_frame_unref)                         \

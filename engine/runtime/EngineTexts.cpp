@@ -52,13 +52,9 @@ std::string TagText(unsigned tag) {
 }  // namespace
 
 std::string ErrorText(const std::string& name, int code) {
-  const char* meaning = KnownErrorMeaning(code);
-  return name + ": " + (meaning ? std::string(meaning) : Format("Error number %d occurred", code));
-}
-
-std::string DetailedErrorText(const std::string& name, int code) {
+  if (const char* meaning = KnownErrorMeaning(code)) return name + ": " + meaning;
   char words[AV_ERROR_MAX_STRING_SIZE] = {};
-  if (KnownErrorMeaning(code) || ff::av_strerror(code, words, sizeof words) < 0) return ErrorText(name, code);
+  if (ff::av_strerror(code, words, sizeof words) < 0) return name + ": " + Format("Error number %d occurred", code);
   return name + ": " + words;
 }
 

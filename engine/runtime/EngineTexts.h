@@ -10,11 +10,9 @@ struct AVCodecContext;
 
 namespace quib {
 
-// name + ": " + the meaning of a library error code.
+// name + ": " + the meaning of a library error code: the engine's own words
+// for the common codes, else the library's, else the number.
 std::string ErrorText(const std::string& name, int code);
-// ErrorText, but with the library's own words instead of a number for a code
-// ErrorText has no meaning for (a folder, a file without permission).
-std::string DetailedErrorText(const std::string& name, int code);
 // "hh:mm:ss.mmm" of microseconds, "N/A" for kNoTime.
 std::string FormatTimestamp(std::int64_t microseconds);
 std::string FormatFileSize(std::int64_t bytes);

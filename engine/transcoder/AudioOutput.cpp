@@ -47,6 +47,13 @@ void GrowConverted(TStreamEncoding& out, int count) {
   out.ConvertedCapacity = count;
 }
 
+// Appends count samples to the queue waiting for the encoder.
+void WriteQueue(TStreamEncoding& out, const std::uint8_t* const* planes, int count) {
+  if (ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(const_cast<std::uint8_t**>(planes)), count) < 0)
+    throw FFmpegException("av_fifo_realloc2() failed");
+  out.SamplesQueued = true;
+}
+
 }  // namespace
 
 void TTranscodeRun::DoAudioOut(TOutputStreamState& ost, TInputStream& ist, AVFrame* frame) {
@@ -64,7 +71,9 @@ std::optional<int> TTranscodeRun::SyncAudio(TOutputStreamState& ost, TInputStrea
   TStreamEncoding& out = *ost.Out;
   const int encoderRate = out.Encoder->sample_rate;
   if (Settings.AudioSyncMethod == 0)
-    out.SyncOpts = std::llrint(SyncInputSeconds(ost) * encoderRate) - ff::av_audio_fifo_size(out.Fifo.get());
+    out.SyncOpts = DecideAudioPosition({std::llrint(SyncInputSeconds(ost) * encoderRate),
+                                        ff::av_audio_fifo_size(out.Fifo.get()), out.SyncOpts, out.SamplesQueued,
+                                        std::llrint(Settings.AudioDriftThreshold * encoderRate)});
   const double delta = SyncInputSeconds(ost) * encoderRate - static_cast<double>(out.SyncOpts) -
                        ff::av_audio_fifo_size(out.Fifo.get());
   const TAudioSync sync = DecideAudioSync({Settings.AudioSyncMethod, delta, frame.sample_rate, encoderRate,
@@ -104,13 +113,12 @@ void TTranscodeRun::QueueSamples(TStreamEncoding& out, const AVFrame& frame, int
     input = out.InputPlanes.data();
   }
   const int count = frame.nb_samples - skip;
-  if (out.Resampler) {
-    const int converted = ConvertSamples(out, input, count);
-    if (converted > 0 && ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(out.Converted.get()), converted) < 0)
-      throw FFmpegException("av_fifo_realloc2() failed");
-  } else if (ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(const_cast<std::uint8_t**>(input)), count) < 0) {
-    throw FFmpegException("av_fifo_realloc2() failed");
+  if (!out.Resampler) {
+    WriteQueue(out, input, count);
+    return;
   }
+  const int converted = ConvertSamples(out, input, count);
+  if (converted > 0) WriteQueue(out, out.Converted.get(), converted);
 }
 
 // Builds the converter when the input differs from what the encoder takes
@@ -171,8 +179,7 @@ void TTranscodeRun::QueueSilence(TStreamEncoding& out, int count) {
   if (count <= 0) return;
   GrowConverted(out, count);
   ff::av_samples_set_silence(out.Converted.get(), 0, count, out.Encoder->ch_layout.nb_channels, out.Encoder->sample_fmt);
-  if (ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(out.Converted.get()), count) < 0)
-    throw FFmpegException("av_fifo_realloc2() failed");
+  WriteQueue(out, out.Converted.get(), count);
 }
 
 // Encodes the queued samples: whole encoder frames, or everything at once for
@@ -180,15 +187,8 @@ void TTranscodeRun::QueueSilence(TStreamEncoding& out, int count) {
 // samples join the queue and a partial last frame is sent shorter where the
 // encoder allows it, padded with silence otherwise.
 void TTranscodeRun::EncodeQueuedAudio(TStreamEncoding& out, bool flush) {
-  AVCodecContext* encoder = out.Encoder;
-  if (flush && out.Resampler) {
-    const int capacity = ff::swr_get_out_samples(out.Resampler.get(), 0);
-    if (capacity > 0) {
-      GrowConverted(out, capacity);
-      const int left = ff::swr_convert(out.Resampler.get(), out.Converted.get(), capacity, nullptr, 0);
-      if (left > 0) ff::av_audio_fifo_write(out.Fifo.get(), reinterpret_cast<void**>(out.Converted.get()), left);
-    }
-  }
+  const AVCodecContext* encoder = out.Encoder;
+  if (flush && out.Resampler) QueueResamplerRest(out);
   const int capabilities = encoder->codec->capabilities;
   const bool anySize = encoder->frame_size <= 1 || (capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
   for (;;) {
@@ -197,23 +197,7 @@ void TTranscodeRun::EncodeQueuedAudio(TStreamEncoding& out, bool flush) {
     const int take = anySize ? queued : std::min(queued, encoder->frame_size);
     const bool shortLast = take < encoder->frame_size && !anySize;
     const int samples = shortLast && !(capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) ? encoder->frame_size : take;
-
-    if (!out.AudioFrame) out.AudioFrame.reset(ff::av_frame_alloc());
-    AVFrame* frame = out.AudioFrame.get();
-    if (!frame) throw FFmpegException("Out of memory in do_audio_out");
-    if (out.AudioFrameCapacity < samples || !frame->buf[0]) {
-      ff::av_frame_unref(frame);
-      frame->format = encoder->sample_fmt;
-      frame->sample_rate = encoder->sample_rate;
-      frame->nb_samples = samples;
-      ff::av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
-      if (ff::av_frame_get_buffer(frame, 0) < 0) throw FFmpegException("Out of memory in do_audio_out");
-      out.AudioFrameCapacity = samples;
-    } else {
-      frame->nb_samples = out.AudioFrameCapacity;  // a copy made for writing holds the whole capacity
-      if (ff::av_frame_make_writable(frame) < 0) throw FFmpegException("Out of memory in do_audio_out");
-    }
-    frame->nb_samples = samples;
+    AVFrame* frame = WritableAudioFrame(out, samples);
     ff::av_audio_fifo_read(out.Fifo.get(), reinterpret_cast<void**>(frame->extended_data), take);
     if (samples > take)
       ff::av_samples_set_silence(frame->extended_data, take, samples - take, encoder->ch_layout.nb_channels,
@@ -223,6 +207,37 @@ void TTranscodeRun::EncodeQueuedAudio(TStreamEncoding& out, bool flush) {
     Encode(out, frame);
     out.SyncOpts += samples;
   }
+}
+
+// The converter's last samples, at the end of the stream.
+void TTranscodeRun::QueueResamplerRest(TStreamEncoding& out) {
+  const int capacity = ff::swr_get_out_samples(out.Resampler.get(), 0);
+  if (capacity <= 0) return;
+  GrowConverted(out, capacity);
+  const int left = ff::swr_convert(out.Resampler.get(), out.Converted.get(), capacity, nullptr, 0);
+  if (left > 0) WriteQueue(out, out.Converted.get(), left);
+}
+
+// The stream's frame for the encoder, writable and holding samples samples.
+AVFrame* TTranscodeRun::WritableAudioFrame(TStreamEncoding& out, int samples) {
+  const AVCodecContext* encoder = out.Encoder;
+  if (!out.AudioFrame) out.AudioFrame.reset(ff::av_frame_alloc());
+  AVFrame* frame = out.AudioFrame.get();
+  if (!frame) throw FFmpegException("Out of memory in do_audio_out");
+  if (out.AudioFrameCapacity < samples || !frame->buf[0]) {
+    ff::av_frame_unref(frame);
+    frame->format = encoder->sample_fmt;
+    frame->sample_rate = encoder->sample_rate;
+    frame->nb_samples = samples;
+    ff::av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+    if (ff::av_frame_get_buffer(frame, 0) < 0) throw FFmpegException("Out of memory in do_audio_out");
+    out.AudioFrameCapacity = samples;
+  } else {
+    frame->nb_samples = out.AudioFrameCapacity;  // a copy made for writing holds the whole capacity
+    if (ff::av_frame_make_writable(frame) < 0) throw FFmpegException("Out of memory in do_audio_out");
+  }
+  frame->nb_samples = samples;
+  return frame;
 }
 
 }  // namespace quib

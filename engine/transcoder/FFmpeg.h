@@ -168,6 +168,8 @@ public:
   void Resume();
   bool Working() const { return FWorking.load(); }
   bool Terminated() const { return FTerminated.load(); }
+  // The job was started (false for one stopped before its turn came).
+  bool Started() const { return FStarted.load(); }
   // Stops a working job and waits for the job's threads (running main-thread
   // calls meanwhile on the main thread). Destructors run it before anything
   // the threads use goes; an owner whose handlers the threads call runs it
@@ -191,6 +193,9 @@ public:
   std::array<double, MaxStreams> NextInputTsScale{};
 
   std::string LastErrorMessage;
+  // The files the outputs created (names); a failed run removes them. Owned
+  // by the thread that owns the job.
+  std::vector<std::string> CreatedFiles;
   std::int64_t TotalDuration = -1;     // µs; -1: cannot be told
   bool JoinMode = false;
   bool UseFilters = false;
@@ -256,6 +261,7 @@ private:
 
   // Run control
   void FailToStart(const std::string& message);
+  void RemoveCreatedFiles();
   void RunStep(const std::function<void()>& step);
 
   // Option handlers
@@ -300,6 +306,9 @@ private:
   void FindStreamInfo(AVFormatContext& context, const std::string& fileName);
   std::int64_t SeekToStart(AVFormatContext& context, const std::string& fileName);
   void ReadInputStreams(TInputFile& input, const TForcedDecoders& forced);
+  AVCodecContext* AddDecoder(TInputFile& input, const AVStream& stream);
+  void TakeVideoSettings(const AVStream& stream, AVCodecContext& decoder);
+  void TakeAudioSettings(const AVCodecContext& decoder);
   void AddInput(std::unique_ptr<TInputFile> input, std::int64_t timestamp);
   void DecideStreamKinds(const AVOutputFormat* format, bool firstInputOnly, bool& video, bool& audio,
                          bool& subtitle);
@@ -308,11 +317,13 @@ private:
                                       TPendingStream& pending);
   const AVCodec* NamedEncoder(std::string& name, AVMediaType type);
   const AVCodec* ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type);
+  const AVCodec* DefaultSubtitleEncoder(const AVOutputFormat& format);
   void SetVideoEncoding(TOutputFile& output, TOutputStreamSettings& stream, const AVCodec* codec);
   void SetAudioEncoding(TOutputStreamSettings& stream, const AVCodec* codec);
   void SetRateControlOverride(AVCodecContext* encoder);
   // The output steps, in order; each raises ERefusal when the output cannot be made.
   void CreateOutput(const std::string& fileName, bool join);
+  void RefuseInputAsOutput(const std::string& fileName) const;
   const AVOutputFormat* ChooseOutputFormat(const std::string& fileName, const std::string& url);
   void BuildOutputStreams(TOutputFile& output, bool join);
   void SetOutputTags(AVFormatContext& context);
@@ -328,6 +339,7 @@ private:
   // -- The following fields change under StateLock; the flags may be read anywhere.
   std::atomic<bool> FWorking{false};
   std::atomic<bool> FTerminated{false};
+  std::atomic<bool> FStarted{false};
   TConvertThread* Thread = nullptr;                   // the worker while it runs the job
   std::unique_ptr<TConvertThread> ConvertThread;      // joined by EndThreads
   std::unique_ptr<TDoTerminateThread> TerminateThread;  // joined by EndThreads

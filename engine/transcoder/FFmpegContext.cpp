@@ -55,6 +55,7 @@ void TCustomFFmpeg::InitContext() {
   BreakRequested = false;
   Finished = false;
   TotalDuration = -1;
+  CreatedFiles.clear();
   LibraryOptions.Create(Settings.SwsFlags);
 }
 

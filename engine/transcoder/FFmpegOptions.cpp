@@ -12,6 +12,7 @@
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/FrameLimits.h"
 #include "engine/transcoder/OptionTable.h"
 #include "engine/transcoder/OptionValues.h"
 
@@ -53,8 +54,8 @@ void TCustomFFmpeg::ParseOption(const std::string& name, const std::string& valu
   const TOptionTable& table = OptionTable();
   if (const auto it = table.find(name); it != table.end())
     it->second(*this, name, value);
-  else
-    SetLibraryOption(name, value);
+  else if (!SetLibraryOption(name, value))
+    RefuseOptionValue(name, value);
 }
 
 bool TCustomFFmpeg::SetLibraryOption(const std::string& name, const std::string& value) {
@@ -90,7 +91,7 @@ void TCustomFFmpeg::SetCodecTag(TStreamKind kind, const std::string& value) {
 }
 
 void TCustomFFmpeg::SetBitRate(const std::string& name, const std::string& value) {
-  if (!SetLibraryOption(name, value)) return;
+  if (!SetLibraryOption(name, value)) RefuseOptionValue(name, value);
   AVCodecContext* defaults = LibraryOptions.CodecDefaults(name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO);
   std::int64_t bitRate = 0;
   ff::av_opt_get_int(defaults, "b", 0, &bitRate);
@@ -109,7 +110,7 @@ void TCustomFFmpeg::SetAspect(const std::string& value) {
   } else {
     ratio = std::strtof(value.c_str(), nullptr);
   }
-  if (ratio == 0) throw FFmpegException("Incorrect aspect ratio specification.");
+  if (!(ratio > 0) || !std::isfinite(ratio)) throw FFmpegException("Incorrect aspect ratio specification.");
   Settings.FrameAspectRatio = ratio;
 }
 
@@ -136,14 +137,19 @@ void TCustomFFmpeg::SetCrop(const std::string& name, const std::string& value) {
 
 void TCustomFFmpeg::SetFrameRate(const std::string& value) {
   if (value.empty()) return;
-  if (ff::av_parse_video_rate(&Settings.FrameRate, value.c_str()) < 0) throw FFmpegException("Incorrect frame rate");
-  Settings.FrameRate = NtscRate(Settings.FrameRate);
+  AVRational rate{0, 0};
+  if (ff::av_parse_video_rate(&rate, value.c_str()) < 0 || !IsSensibleFrameRate(rate))
+    throw FFmpegException("Incorrect frame rate");
+  Settings.FrameRate = NtscRate(rate);
 }
 
 void TCustomFFmpeg::SetFrameSize(const std::string& value) {
   if (value.empty()) return;
-  if (ff::av_parse_video_size(&Settings.FrameWidth, &Settings.FrameHeight, value.c_str()) < 0)
+  int width = 0, height = 0;
+  if (ff::av_parse_video_size(&width, &height, value.c_str()) < 0 || !IsSensibleFrameSize(width, height))
     throw FFmpegException("Incorrect frame size");
+  Settings.FrameWidth = width;
+  Settings.FrameHeight = height;
 }
 
 void TCustomFFmpeg::SetPixelFormat(const std::string& value) {
@@ -167,19 +173,26 @@ void TCustomFFmpeg::SetSampleFormat(const std::string& value) {
         GetLogger().Log(this, llInfo, Trim(line));
     return;
   }
-  Settings.AudioSampleFmt = ff::av_get_sample_fmt(value.c_str());
+  const AVSampleFormat format = ff::av_get_sample_fmt(value.c_str());
+  if (format == AV_SAMPLE_FMT_NONE) RefuseOptionValue("sample_fmt", value);
+  Settings.AudioSampleFmt = format;
 }
 
+// Encoders divide by the coefficients: each must be 1 to 255.
 void TCustomFFmpeg::SetMatrix(const std::string& name, const std::string& value) {
   TQuantMatrix parsed{};
   std::size_t position = 0;
   for (int i = 0; i < 64; ++i) {
+    const auto refuse = [&] {
+      return FFmpegException(Format("Syntax error in matrix \"%s\" at coeff %d", value.c_str(), i));
+    };
     std::size_t at = position;
-    parsed[i] = static_cast<std::uint16_t>(ReadLong(value, at));
+    const long coefficient = ReadLong(value, at);
+    if (coefficient < 1 || coefficient > 255) throw refuse();
+    parsed[i] = static_cast<std::uint16_t>(coefficient);
     if (i == 63) break;
     const auto comma = value.find(',', position);
-    if (comma == std::string::npos)
-      throw FFmpegException(Format("Syntax error in matrix \"%s\" at coeff %d", value.c_str(), i));
+    if (comma == std::string::npos) throw refuse();
     position = comma + 1;
   }
   (name == "intra_matrix" ? Settings.IntraMatrix : Settings.InterMatrix) = parsed;

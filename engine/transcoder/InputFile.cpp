@@ -10,6 +10,7 @@
 #include "engine/runtime/UnicodeProtocol.h"
 #include "engine/runtime/WideUrl.h"
 #include "engine/transcoder/FFmpeg.h"
+#include "engine/transcoder/FrameLimits.h"
 
 namespace quib {
 namespace {
@@ -173,70 +174,73 @@ void TCustomFFmpeg::AddInput(std::unique_ptr<TInputFile> input, std::int64_t tim
 void TCustomFFmpeg::ReadInputStreams(TInputFile& input, const TForcedDecoders& forced) {
   for (unsigned i = 0; i < input.Context->nb_streams; ++i) {
     AVStream* stream = input.Context->streams[i];
-    const AVCodecParameters* parameters = stream->codecpar;
-    if (parameters->codec_type < AVMEDIA_TYPE_UNKNOWN || parameters->codec_type > AVMEDIA_TYPE_ATTACHMENT)
-      throw FFmpegException("invalid codec_type");
-    // The file owns the decoder from here on, also when filling it fails.
-    input.Streams.push_back({TCodecContextPtr(ff::avcodec_alloc_context3(nullptr)), nullptr});
-    AVCodecContext* decoder = input.Streams.back().Decoder.get();
-    if (!decoder || ff::avcodec_parameters_to_context(decoder, parameters) < 0)
-      throw FFmpegException("avcodec_alloc_context failed");
-    decoder->thread_count = Settings.ThreadCount;
-    decoder->pkt_timebase = stream->time_base;
-
-    switch (parameters->codec_type) {
-      case AVMEDIA_TYPE_VIDEO: {
-        ApplyLibraryOptions(decoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO), ofVideo | ofDecoding);
-        Settings.FrameHeight = decoder->height;
-        Settings.FrameWidth = decoder->width;
-        Settings.FrameAspectRatio = static_cast<float>(
-            RationalValue(stream->sample_aspect_ratio.num ? stream->sample_aspect_ratio : decoder->sample_aspect_ratio));
-        if (decoder->width * decoder->height != 0)
-          Settings.FrameAspectRatio = Settings.FrameAspectRatio != 0
-                                          ? decoder->width * Settings.FrameAspectRatio / decoder->height
-                                          : static_cast<float>(decoder->width) / decoder->height;
-        else if (Settings.FrameAspectRatio == 0)
-          Settings.FrameAspectRatio = 4.0f / 3.0f;
-        if (decoder->pix_fmt == AV_PIX_FMT_NONE) decoder->pix_fmt = AV_PIX_FMT_YUV420P;
-        Settings.FramePixFmt = decoder->pix_fmt;
-        if (decoder->lowres > 0) {
-          Settings.FrameHeight >>= decoder->lowres;
-          Settings.FrameWidth >>= decoder->lowres;
-        }
-        const AVRational real = stream->r_frame_rate, average = stream->avg_frame_rate;
-        if (average.num && real.num && av_cmp_q(average, real) != 0 && Settings.Verbose >= 0)
-          GetLogger().LogFmt(this, llInfo,
-                             "Seems stream %d codec frame rate differs from container frame rate: "
-                             "%2.2f (%d/%d) -> %2.2f (%d/%d)",
-                             i, RationalValue(average), average.num, average.den, RationalValue(real), real.num,
-                             real.den);
-        Settings.FrameRate = real;
-        input.Streams.back().ForcedDecoder = forced[0];
-        if (Settings.Pending[skVideo].Disable)
-          stream->discard = AVDISCARD_ALL;
-        else if (Settings.VideoDiscard)
-          stream->discard = static_cast<AVDiscard>(Settings.VideoDiscard);
-        break;
-      }
-      case AVMEDIA_TYPE_AUDIO:
-        ApplyLibraryOptions(decoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO), ofAudio | ofDecoding);
-        Settings.AudioChannelLayout = decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE
-                                          ? static_cast<std::int64_t>(decoder->ch_layout.u.mask)
-                                          : 0;
-        Settings.AudioChannels = decoder->ch_layout.nb_channels;
-        Settings.AudioSampleRate = decoder->sample_rate;
-        Settings.AudioSampleFmt = decoder->sample_fmt;
-        input.Streams.back().ForcedDecoder = forced[1];
-        if (Settings.Pending[skAudio].Disable) stream->discard = AVDISCARD_ALL;
-        break;
-      case AVMEDIA_TYPE_SUBTITLE:
-        input.Streams.back().ForcedDecoder = forced[2];
-        if (Settings.Pending[skSubtitle].Disable) stream->discard = AVDISCARD_ALL;
-        break;
-      default:
-        break;
-    }
+    const AVMediaType type = stream->codecpar->codec_type;
+    if (type < AVMEDIA_TYPE_UNKNOWN || type > AVMEDIA_TYPE_ATTACHMENT) throw FFmpegException("invalid codec_type");
+    AVCodecContext* decoder = AddDecoder(input, *stream);
+    const TStreamKind kind = type == AVMEDIA_TYPE_VIDEO   ? skVideo
+                             : type == AVMEDIA_TYPE_AUDIO ? skAudio
+                                                          : skSubtitle;
+    if (type == AVMEDIA_TYPE_VIDEO) TakeVideoSettings(*stream, *decoder);
+    if (type == AVMEDIA_TYPE_AUDIO) TakeAudioSettings(*decoder);
+    if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_SUBTITLE) continue;
+    input.Streams.back().ForcedDecoder = forced[kind];
+    if (Settings.Pending[kind].Disable)
+      stream->discard = AVDISCARD_ALL;
+    else if (type == AVMEDIA_TYPE_VIDEO && Settings.VideoDiscard)
+      stream->discard = static_cast<AVDiscard>(Settings.VideoDiscard);
   }
+}
+
+// The stream's decoder, filled from its parameters and the job's defaults.
+AVCodecContext* TCustomFFmpeg::AddDecoder(TInputFile& input, const AVStream& stream) {
+  // The file owns the decoder from here on, also when filling it fails.
+  input.Streams.push_back({TCodecContextPtr(ff::avcodec_alloc_context3(nullptr)), nullptr});
+  AVCodecContext* decoder = input.Streams.back().Decoder.get();
+  if (!decoder || ff::avcodec_parameters_to_context(decoder, stream.codecpar) < 0)
+    throw FFmpegException("avcodec_alloc_context failed");
+  decoder->thread_count = Settings.ThreadCount;
+  decoder->pkt_timebase = stream.time_base;
+  const AVMediaType type = stream.codecpar->codec_type;
+  if (type == AVMEDIA_TYPE_VIDEO)
+    ApplyLibraryOptions(decoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO), ofVideo | ofDecoding);
+  if (type == AVMEDIA_TYPE_AUDIO)
+    ApplyLibraryOptions(decoder, LibraryOptions.CodecDefaults(AVMEDIA_TYPE_AUDIO), ofAudio | ofDecoding);
+  return decoder;
+}
+
+void TCustomFFmpeg::TakeVideoSettings(const AVStream& stream, AVCodecContext& decoder) {
+  Settings.FrameHeight = decoder.height;
+  Settings.FrameWidth = decoder.width;
+  Settings.FrameAspectRatio = static_cast<float>(
+      RationalValue(stream.sample_aspect_ratio.num ? stream.sample_aspect_ratio : decoder.sample_aspect_ratio));
+  if (decoder.width != 0 && decoder.height != 0)
+    Settings.FrameAspectRatio = Settings.FrameAspectRatio != 0
+                                    ? decoder.width * Settings.FrameAspectRatio / decoder.height
+                                    : static_cast<float>(decoder.width) / decoder.height;
+  else if (Settings.FrameAspectRatio == 0)
+    Settings.FrameAspectRatio = 4.0f / 3.0f;
+  if (decoder.pix_fmt == AV_PIX_FMT_NONE) decoder.pix_fmt = AV_PIX_FMT_YUV420P;
+  Settings.FramePixFmt = decoder.pix_fmt;
+  if (decoder.lowres > 0) {
+    Settings.FrameHeight >>= decoder.lowres;
+    Settings.FrameWidth >>= decoder.lowres;
+  }
+  const AVRational real = stream.r_frame_rate, average = stream.avg_frame_rate;
+  if (average.num && real.num && av_cmp_q(average, real) != 0 && Settings.Verbose >= 0)
+    GetLogger().LogFmt(this, llInfo,
+                       "Seems stream %d codec frame rate differs from container frame rate: "
+                       "%2.2f (%d/%d) -> %2.2f (%d/%d)",
+                       stream.index, RationalValue(average), average.num, average.den, RationalValue(real), real.num,
+                       real.den);
+  Settings.FrameRate = SensibleRateOf(stream);
+}
+
+void TCustomFFmpeg::TakeAudioSettings(const AVCodecContext& decoder) {
+  Settings.AudioChannelLayout =
+      decoder.ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<std::int64_t>(decoder.ch_layout.u.mask) : 0;
+  Settings.AudioChannels = decoder.ch_layout.nb_channels;
+  Settings.AudioSampleRate = decoder.sample_rate;
+  Settings.AudioSampleFmt = decoder.sample_fmt;
 }
 
 }  // namespace quib

@@ -1,6 +1,8 @@
 // Running a job once: starting it on a worker or inline, its body, its
 // termination, and stopping, pausing and resuming it from other threads.
 
+#include <cstdio>
+
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/transcoder/ConvertThread.h"
 #include "engine/transcoder/FFmpeg.h"
@@ -13,6 +15,7 @@ TConvertThread* TCustomFFmpeg::StartConvert(bool threaded, TThreadPriority prior
   // Working from here on, so a Stop meanwhile waits for this start instead
   // of terminating the job a second time.
   FWorking = true;
+  FStarted = true;
   BreakRequested = false;
   Finished = false;
   const char* problem = OutputFileCount() <= 0 ? "At least one output file must be specified"
@@ -51,8 +54,17 @@ void TCustomFFmpeg::RunJob() {
   // or raises; what is left is releasing the job's files and terminating.
   RunStep([this] { Transcode(); });
   RunStep([this] { ClearContext(); });
+  if (ExceptionRaised) RemoveCreatedFiles();
   // The last step: its handler may free the job, and it raises nothing.
   DoTerminate();
+}
+
+// What a failed run wrote is no conversion; a stopped run keeps what it finished.
+void TCustomFFmpeg::RemoveCreatedFiles() {
+  for (const std::string& name : CreatedFiles)
+    if (std::remove(name.c_str()) == 0)
+      GetLogger().LogFmt(this, llInfo, "Removed %s: the conversion failed", name.c_str());
+  CreatedFiles.clear();
 }
 
 void TCustomFFmpeg::RunStep(const std::function<void()>& step) {

@@ -85,10 +85,7 @@ bool TLibraryOptions::SetOne(const std::string& name, const std::string& value) 
     }
   }
   if (!found) return SetPrivate(name, value);
-  if (result < 0) {
-    ff::av_log(nullptr, AV_LOG_ERROR, "Invalid value \"%s\" for option \"%s\"\n", value.c_str(), name.c_str());
-    return false;
-  }
+  if (result < 0) return false;
   NoteSet(setName);
   return true;
 }

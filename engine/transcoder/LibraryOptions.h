@@ -43,7 +43,7 @@ public:
 
   // Sets an option by name (after translating names and values of older
   // library generations); false when nobody knows the name or the value is
-  // refused (the refusal is logged).
+  // refused.
   bool Set(const std::string& name, const std::string& value);
 
   // Copies every name set so far whose option in source carries all of flags

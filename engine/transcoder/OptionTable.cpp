@@ -32,8 +32,8 @@ TOptionAction Duration(std::int64_t TTranscoderSettings::*field) {
 }
 
 TOptionAction FrameLimit(TFrameLimit kind) {
-  return [kind](TCustomFFmpeg& f, const std::string&, const std::string& value) {
-    f.Settings.MaxFrames[kind] = OptionInt(value);
+  return [kind](TCustomFFmpeg& f, const std::string& name, const std::string& value) {
+    f.Settings.MaxFrames[kind] = static_cast<int>(NonNegative(name, value, OptionInt(value)));
   };
 }
 
@@ -105,10 +105,12 @@ TOptionTable TOptionTableBuilder::Build() {
       {"map", call(&F::AddStreamMap)},
       {"map_meta_data", call(&F::AddMetaDataMap)},
       {"t", [](F& f, const std::string& name, const std::string& value) {
-         f.Settings.RecordingTime = OptionDuration(name, value);
+         f.Settings.RecordingTime = NonNegative(name, value, OptionDuration(name, value));
          f.TotalDuration = f.Settings.RecordingTime;
        }},
-      {"fs", [](F& f, const std::string&, const std::string& value) { f.Settings.LimitFileSize = OptionInt64(value); }},
+      {"fs", [](F& f, const std::string& name, const std::string& value) {
+         f.Settings.LimitFileSize = NonNegative(name, value, OptionInt64(value));
+       }},
       {"ss", Duration(&S::StartTime)},
       {"itsoffset", Duration(&S::InputTsOffsetOpt)},
       {"itsscale", call(&F::SetTsScale)},

@@ -40,4 +40,13 @@ std::int64_t OptionDuration(const std::string& name, const std::string& value) {
 
 std::int64_t OptionDate(const std::string& name, const std::string& value) { return ParseTime(name, value, false); }
 
+void RefuseOptionValue(const std::string& name, const std::string& value) {
+  throw FFmpegException(Format("Invalid value \"%s\" for option \"%s\"", value.c_str(), name.c_str()));
+}
+
+std::int64_t NonNegative(const std::string& name, const std::string& value, std::int64_t number) {
+  if (number < 0) RefuseOptionValue(name, value);
+  return number;
+}
+
 }  // namespace quib

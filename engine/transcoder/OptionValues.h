@@ -17,4 +17,9 @@ float OptionFloat(const std::string& value);
 std::int64_t OptionDuration(const std::string& name, const std::string& value);
 std::int64_t OptionDate(const std::string& name, const std::string& value);
 
+// Raises FFmpegException: "Invalid value "value" for option "name"".
+[[noreturn]] void RefuseOptionValue(const std::string& name, const std::string& value);
+// number, or the refusal of the option's value when it is negative.
+std::int64_t NonNegative(const std::string& name, const std::string& value, std::int64_t number);
+
 }  // namespace quib

@@ -8,6 +8,7 @@
 #include "engine/runtime/Conversions.h"
 #include "engine/runtime/EngineTexts.h"
 #include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/runtime/UnicodeProtocol.h"
 #include "engine/runtime/WideUrl.h"
@@ -50,9 +51,32 @@ void StreamCreated(TOutputStreamSettings& stream, TPendingStream& pending) {
 
 // The sample aspect ratio that shows a frame of the given size at the display ratio.
 AVRational SampleAspect(float displayRatio, int width, int height) {
-  const double ratio = width * height != 0 ? static_cast<double>(displayRatio) * height / width : displayRatio * 3.0 / 4.0;
+  const double ratio =
+      width != 0 && height != 0 ? static_cast<double>(displayRatio) * height / width : displayRatio * 3.0 / 4.0;
   const TRational sar = DoubleToRational(ratio, 255);
   return AVRational{sar.Num, sar.Den};
+}
+
+// The subtitle stream of the inputs the run takes: the one with the most frames,
+// the first on ties; null without one.
+const AVStream* SubtitleSource(const std::vector<std::unique_ptr<TInputFile>>& inputs) {
+  const AVStream* found = nullptr;
+  for (const auto& input : inputs)
+    for (unsigned s = 0; s < input->Context->nb_streams; ++s) {
+      const AVStream* stream = input->Context->streams[s];
+      if (stream->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE || stream->discard == AVDISCARD_ALL) continue;
+      if (!found || stream->nb_frames > found->nb_frames) found = stream;
+    }
+  return found;
+}
+
+// Text subtitles become any text subtitles, pictures only pictures.
+bool CanEncodeFrom(const AVCodec& encoder, AVCodecID source) {
+  const AVCodecDescriptor* to = ff::avcodec_descriptor_get(encoder.id);
+  const AVCodecDescriptor* from = ff::avcodec_descriptor_get(source);
+  if (!to || !from) return false;
+  const int kinds = AV_CODEC_PROP_TEXT_SUB | AV_CODEC_PROP_BITMAP_SUB;
+  return encoder.id == source || (to->props & from->props & kinds) != 0;
 }
 
 }  // namespace
@@ -69,6 +93,7 @@ int TCustomFFmpeg::CreateOutputFile(const std::string& fileName, bool join) {
 
 void TCustomFFmpeg::CreateOutput(const std::string& fileName, bool join) {
   if (JoinMode) throw ERefusal("Cannot join more than one output file.");
+  RefuseInputAsOutput(fileName);
   UseFilters = !Settings.VideoFilters.empty();
   auto output = std::make_unique<TOutputFile>();
   output->Url = WideNameToUrl(fileName);
@@ -84,6 +109,13 @@ void TCustomFFmpeg::CreateOutput(const std::string& fileName, bool join) {
   OwnedOutputs.push_back(std::move(output));
   OutputFiles.push_back(created);
   if (join && InputFiles.size() > 1) JoinInputs(*created);
+}
+
+// Writing the output would destroy that input before it is read.
+void TCustomFFmpeg::RefuseInputAsOutput(const std::string& fileName) const {
+  for (std::size_t i = 0; i < InputFiles.size(); ++i)
+    if (IsSameFile(fileName, WideUrlToName(InputFiles[i]->Url)))
+      throw ERefusal(Format("%s: the output is the same file as input #%d", fileName.c_str(), static_cast<int>(i)));
 }
 
 const AVOutputFormat* TCustomFFmpeg::ChooseOutputFormat(const std::string& fileName, const std::string& url) {
@@ -175,8 +207,12 @@ void TCustomFFmpeg::OpenOutputFile(TOutputFile& output) {
   output.FormatOptions = LibraryOptions.PrivateFormatOptions();
   if (NeedsNumberedNames(context->oformat, output.FormatOptions.get()) && !ff::av_filename_number_test(context->url))
     throw ERefusal(ErrorText(name, AVERROR(EDOM)));
-  if (!(context->oformat->flags & AVFMT_NOFILE))
+  if (!(context->oformat->flags & AVFMT_NOFILE)) {
+    // A file that held nothing before is the job's to remove when its run fails.
+    const bool fresh = FileSizeOf(name) <= 0;
     if (const int code = OpenUrl(output.Url, uaWrite, context->pb); code < 0) throw ERefusal(ErrorText(name, code));
+    if (fresh && FileExists(name)) CreatedFiles.push_back(name);
+  }
   context->max_delay = static_cast<int>(Settings.MuxMaxDelay * 1000000 + 0.5f);
   context->flags |= AVFMT_FLAG_NONBLOCK;
   ApplyLibraryOptions(context, LibraryOptions.FormatContextDefaults(), ofEncoding);
@@ -393,8 +429,11 @@ void TCustomFFmpeg::SetAudioEncoding(TOutputStreamSettings& stream, const AVCode
 void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
   TPendingStream& pending = Settings.Pending[skSubtitle];
   const bool copy = pending.StreamCopy != 0;
-  // Subtitles take no default encoder of the format: without a name, none.
   const AVCodec* codec = copy ? nullptr : NamedEncoder(pending.CodecName, AVMEDIA_TYPE_SUBTITLE);
+  if (!copy && !codec && !(codec = DefaultSubtitleEncoder(*output.Context->oformat))) {
+    pending.StreamCreated();
+    return;
+  }
   TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_SUBTITLE, pending);
   stream.Codec = codec;
   stream.Encoder->time_base = AVRational{1, AV_TIME_BASE};  // subtitle times are kept in µs
@@ -403,6 +442,17 @@ void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
   else
     ApplyLibraryOptions(stream.Encoder.get(), LibraryOptions.CodecDefaults(AVMEDIA_TYPE_SUBTITLE), ofSubtitle | ofEncoding);
   StreamCreated(stream, pending);
+}
+
+// The format's own subtitle encoder when it can take the source's subtitles;
+// else null, and the output goes without subtitles.
+const AVCodec* TCustomFFmpeg::DefaultSubtitleEncoder(const AVOutputFormat& format) {
+  const AVStream* source = SubtitleSource(InputFiles);
+  const AVCodec* encoder = ff::avcodec_find_encoder(format.subtitle_codec);
+  if (source && encoder && CanEncodeFrom(*encoder, source->codecpar->codec_id)) return encoder;
+  GetLogger().LogFmt(this, llInfo, "The output goes without subtitles: %s has no subtitle encoder for %s subtitles",
+                     format.name, source ? ff::avcodec_get_name(source->codecpar->codec_id) : "these");
+  return nullptr;
 }
 
 }  // namespace quib

@@ -61,15 +61,18 @@ void TTranscodeRun::FilterAndWrite(TStreamEncoding& out, std::size_t level, AVPa
   AVBSFContext* filter = out.Bitstream[level].get();
   const int sent = ff::av_bsf_send_packet(filter, packet);
   if (sent < 0) {
-    const std::string what = Format("%s failed for stream %d, codec %s", filter->filter->name, out.Stream->index,
-                                    out.Setup->StreamCopy ? "copy" : out.Encoder->codec->name);
-    FailOrSkip(ErrorText(what, sent));
+    FailOrSkip(BitstreamFailure(out, filter->filter->name, sent));
     if (packet) WriteFiltered(out, packet);
     return;
   }
   AVPacket* filtered = out.BitstreamPackets[level].get();
   while (ff::av_bsf_receive_packet(filter, filtered) >= 0) FilterAndWrite(out, level + 1, filtered);
   if (!packet) FilterAndWrite(out, level + 1, nullptr);
+}
+
+std::string TTranscodeRun::BitstreamFailure(const TStreamEncoding& out, const char* filter, int code) const {
+  const char* codec = out.Setup->StreamCopy || !out.Encoder->codec ? "copy" : out.Encoder->codec->name;
+  return ErrorText(Format("%s failed for stream %d, codec %s", filter, out.Stream->index, codec), code);
 }
 
 void TTranscodeRun::WriteFiltered(TStreamEncoding& out, AVPacket* packet) {

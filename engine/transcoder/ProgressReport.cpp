@@ -33,73 +33,92 @@ std::string PsnrText(const AVCodecContext* encoder, const TStreamEncoding& out, 
   return text + Format("*:%2.2f ", Psnr(errors / scales));
 }
 
+// What the output file has grown to.
+std::int64_t SizeSoFar(AVIOContext* stream) {
+  if (!stream) return 0;
+  const std::int64_t size = ff::avio_size(stream);
+  return size >= 0 ? size : ff::avio_seek(stream, 0, SEEK_CUR);
+}
+
+void AddQpHistogram(std::string& text, float quality) {
+  const long qp = std::lround(quality);
+  if (qp >= 0 && qp < 52) ++QpHistogram[qp];
+  for (int j = 0; j < 32; ++j) text += Format("%X", static_cast<int>(std::lround(std::log2(QpHistogram[j] + 1.0))));
+}
+
 }  // namespace
 
 void TTranscodeRun::PrintReport(bool last, int fileIndex) {
-  AVIOContext* stream = Job.OutputFiles[0]->Context->pb;
-  std::int64_t totalSize = 0;
-  if (stream) {
-    totalSize = ff::avio_size(stream);
-    if (totalSize < 0) totalSize = ff::avio_seek(stream, 0, SEEK_CUR);
-  }
-  std::string text;
-  int frameNumber = -1, fps = -1;
-  float quality = -1;
-  double outputTime = 0;
+  TReportLine line;
+  if (!DescribeStreams(last, line)) return;
+  const std::int64_t totalSize = SizeSoFar(Job.OutputFiles[0]->Context->pb);
+  if (static_cast<bool>(Job.OnProgress) || Settings.Verbose > 0 || last) DeliverReport(line, totalSize, fileIndex);
+  if (last && Settings.Verbose >= 0) LogTotals(totalSize);
+}
+
+// The stream part of the report line: the first active video output's
+// frames, rate and quality, the other video outputs' quality, and the
+// output time (the shortest written stream's end). False while that video
+// output has no frame yet.
+bool TTranscodeRun::DescribeStreams(bool last, TReportLine& line) {
   bool video = false;
   for (const TOutputStreamState& ost : OutputStreams) {
     const TStreamEncoding& out = *ost.Out;
-    const AVCodecContext* encoder = out.Encoder;
-    const bool isVideo = encoder->codec_type == AVMEDIA_TYPE_VIDEO;
+    const bool isVideo = out.Encoder->codec_type == AVMEDIA_TYPE_VIDEO;
     const float q = out.Setup->StreamCopy ? -1.0f : static_cast<float>(out.Quality) / FF_QP2LAMBDA;
-    if (video && isVideo) text += Format("q=%2.1f ", q);
+    if (video && isVideo) line.Text += Format("q=%2.1f ", q);
     if (!video && isVideo && ost.Active) {
-      const float elapsed = static_cast<float>(ff::av_gettime() - TimerStart) / 1000000.0f;
-      frameNumber = out.FrameNumber;
-      if (frameNumber < 1) return;
-      fps = elapsed > 1 ? static_cast<int>(frameNumber / elapsed + 0.5f) : 0;
-      quality = q;
-      text += Format("frame=%5d fps=%3d q=%3.1f ", frameNumber, fps, quality);
-      if (last) text += "L";
-      if (Settings.QpHistogram) {
-        const long qp = std::lround(quality);
-        if (qp >= 0 && qp < 52) ++QpHistogram[qp];
-        for (int j = 0; j < 32; ++j) text += Format("%X", static_cast<int>(std::lround(std::log2(QpHistogram[j] + 1.0))));
-      }
-      if (encoder->flags & AV_CODEC_FLAG_PSNR) text += PsnrText(encoder, out, last, frameNumber);
+      if (out.FrameNumber < 1) return false;
+      DescribeVideo(out, q, last, line);
       video = true;
     }
     const double end = static_cast<double>(out.EndTime) / AV_TIME_BASE;
-    if (end > 0 && (outputTime == 0 || end < outputTime)) outputTime = end;
+    if (end > 0 && (line.OutputTime == 0 || end < line.OutputTime)) line.OutputTime = end;
   }
-  outputTime = std::max(outputTime, 0.01);
+  line.OutputTime = std::max(line.OutputTime, 0.01);
+  return true;
+}
 
+void TTranscodeRun::DescribeVideo(const TStreamEncoding& out, float quality, bool last, TReportLine& line) {
+  const float elapsed = static_cast<float>(ff::av_gettime() - TimerStart) / 1000000.0f;
+  line.FrameNumber = out.FrameNumber;
+  line.Fps = elapsed > 1 ? static_cast<int>(line.FrameNumber / elapsed + 0.5f) : 0;
+  line.Quality = quality;
+  line.Text += Format("frame=%5d fps=%3d q=%3.1f ", line.FrameNumber, line.Fps, quality);
+  if (last) line.Text += "L";
+  if (Settings.QpHistogram) AddQpHistogram(line.Text, quality);
+  if (out.Encoder->flags & AV_CODEC_FLAG_PSNR) line.Text += PsnrText(out.Encoder, out, last, line.FrameNumber);
+}
+
+// Hands the report to the progress handler, or logs it; a duplicated or
+// dropped frame since the last line is logged even with a handler.
+void TTranscodeRun::DeliverReport(TReportLine& line, std::int64_t totalSize, int fileIndex) {
   const bool handled = static_cast<bool>(Job.OnProgress);
-  if (handled || Settings.Verbose > 0 || last) {
-    const double bitRate = totalSize * 8 / outputTime / 1000;
-    text += Format("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", totalSize / 1024.0, outputTime, bitRate);
-    TRunCounters& counters = Job.Counters;
-    if (counters.FramesDup || counters.FramesDrop) {
-      text += Format(" dup=%d drop=%d", counters.FramesDup, counters.FramesDrop);
-      if (counters.DupDropPending && Settings.Verbose >= 0 && handled) {
-        counters.DupDropPending = false;
-        GetLogger().Log(&Job, llVerbose, text);
-      }
+  const double bitRate = totalSize * 8 / line.OutputTime / 1000;
+  line.Text += Format("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", totalSize / 1024.0, line.OutputTime, bitRate);
+  TRunCounters& counters = Job.Counters;
+  if (counters.FramesDup || counters.FramesDrop) {
+    line.Text += Format(" dup=%d drop=%d", counters.FramesDup, counters.FramesDrop);
+    if (counters.DupDropPending && Settings.Verbose >= 0 && handled) {
+      counters.DupDropPending = false;
+      GetLogger().Log(&Job, llVerbose, line.Text);
     }
-    if (handled)
-      Job.OnProgress(TReportValues{fileIndex, frameNumber, fps, quality, static_cast<float>(bitRate), totalSize,
-                                   static_cast<std::int64_t>(outputTime * AV_TIME_BASE), Job.TotalDuration});
-    else if (Settings.Verbose >= 0)
-      GetLogger().Log(&Job, llVerbose, text);
   }
-  if (last && Settings.Verbose >= 0) {
-    const TRunCounters& counters = Job.Counters;
-    const double raw = static_cast<double>(counters.VideoBytes + counters.AudioBytes + counters.GlobalHeaderBytes);
-    const std::string overhead = raw > 0 ? Format("%f%%", 100.0 * (totalSize - raw) / raw) : "unknown";
-    GetLogger().LogFmt(&Job, llVerbose, "video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %s",
-                       counters.VideoBytes / 1024.0, counters.AudioBytes / 1024.0,
-                       counters.GlobalHeaderBytes / 1024.0, overhead.c_str());
-  }
+  if (handled)
+    Job.OnProgress(TReportValues{fileIndex, line.FrameNumber, line.Fps, line.Quality, static_cast<float>(bitRate),
+                                 totalSize, static_cast<std::int64_t>(line.OutputTime * AV_TIME_BASE),
+                                 Job.TotalDuration});
+  else if (Settings.Verbose >= 0)
+    GetLogger().Log(&Job, llVerbose, line.Text);
+}
+
+void TTranscodeRun::LogTotals(std::int64_t totalSize) {
+  const TRunCounters& counters = Job.Counters;
+  const double raw = static_cast<double>(counters.VideoBytes + counters.AudioBytes + counters.GlobalHeaderBytes);
+  const std::string overhead = raw > 0 ? Format("%f%%", 100.0 * (totalSize - raw) / raw) : "unknown";
+  GetLogger().LogFmt(&Job, llVerbose, "video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %s",
+                     counters.VideoBytes / 1024.0, counters.AudioBytes / 1024.0, counters.GlobalHeaderBytes / 1024.0,
+                     overhead.c_str());
 }
 
 void TTranscodeRun::DoVideoStats(TStreamEncoding& out, int frameSize) {

@@ -27,4 +27,10 @@ TAudioSync DecideAudioSync(const TAudioSyncInput& in) {
   return {asKeep, 0};
 }
 
+std::int64_t DecideAudioPosition(const TAudioPositionInput& in) {
+  const std::int64_t byInput = in.InputSamples - in.Queued;
+  if (!in.Started || byInput - in.Counted > in.GapSamples) return byInput;
+  return in.Counted;
+}
+
 }  // namespace quib

@@ -41,4 +41,18 @@ struct TAudioSync {
 
 TAudioSync DecideAudioSync(const TAudioSyncInput& in);
 
+// Audio without sync ("async" 0): the position of the next sample to leave
+// the queue, in encoder samples. It follows the samples sent, so time stamps
+// only move forward whatever the input's packets claim; only the first block
+// and a step forward larger than a gap take the input's position.
+struct TAudioPositionInput {
+  std::int64_t InputSamples;  // where the block belongs by its time stamp
+  std::int64_t Queued;        // samples waiting in the queue, before the block
+  std::int64_t Counted;       // where the queue's first sample goes by the samples sent
+  bool Started;               // samples were queued before
+  std::int64_t GapSamples;
+};
+
+std::int64_t DecideAudioPosition(const TAudioPositionInput& in);
+
 }  // namespace quib

@@ -102,7 +102,7 @@ void TTranscodeRun::FailOrSkip(const std::string& message, TLogLevel level) {
 }
 
 void TTranscodeRun::ReportReadError(int file, int code) {
-  FailOrSkip(DetailedErrorText(WideUrlToName(Job.InputFiles[file]->Url), code));
+  FailOrSkip(ErrorText(WideUrlToName(Job.InputFiles[file]->Url), code));
 }
 
 // Corrects and decodes the packet just read; false after a decode error that
@@ -187,10 +187,24 @@ void TTranscodeRun::EndInputSegment(int file) {
   }
   std::int64_t end = 0;
   for (int i = file * StreamsPerInput; i < (file + 1) * StreamsPerInput; ++i) {
-    end = std::max(end, OutputStreams[i].Out->EndTime);
+    end = std::max(end, SentEnd(*OutputStreams[i].Out));
     if (!last) OutputStreams[i].Active = false;  // the last segment's streams make the final report
   }
   if (!last) Job.InputFiles[file + 1]->TsOffset += end;
+}
+
+// µs: the end of what went to the stream's encoder or queue, which is
+// further than what the muxer got by the encoder's delay; for a copy, what
+// was written.
+std::int64_t TTranscodeRun::SentEnd(const TStreamEncoding& out) const {
+  if (!out.EncodingNeeded) return out.EndTime;
+  const AVCodecContext* encoder = out.Encoder;
+  if (encoder->codec_type == AVMEDIA_TYPE_AUDIO && encoder->sample_rate > 0) {
+    const std::int64_t samples = out.SyncOpts + (out.Fifo ? ff::av_audio_fifo_size(out.Fifo.get()) : 0);
+    return std::max(out.EndTime, ff::av_rescale_q(samples, AVRational{1, encoder->sample_rate}, kMicroseconds));
+  }
+  if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) return std::max(out.EndTime, ToMicroseconds(out.SyncOpts, encoder->time_base));
+  return out.EndTime;
 }
 
 void TTranscodeRun::Finish() {
@@ -198,6 +212,7 @@ void TTranscodeRun::Finish() {
     if (ist->DecodingNeeded && !ist->Flushed) OutputPacket(*ist, nullptr);
   for (auto& out : StreamOutputs)
     if (!out->Bitstream.empty()) WriteFrame(*out, nullptr);
+  RequireWrittenFrames();
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     if (RepeatsPreviousOutput(j)) continue;
     const int code = ff::av_write_trailer(Job.OutputFiles[j]->Context.get());
@@ -208,84 +223,117 @@ void TTranscodeRun::Finish() {
   Job.Finished = !Job.BreakRequested;
 }
 
+// A run that was not stopped and wrote nothing converted nothing: no stream
+// could be decoded, or the start lies beyond the end of the input.
+void TTranscodeRun::RequireWrittenFrames() const {
+  if (Job.BreakRequested) return;
+  for (const auto& out : StreamOutputs)
+    if (out->Written) return;
+  throw FFmpegException("No frame reached the output: the input has no decodable stream, or the start lies "
+                        "beyond its end");
+}
+
 // Decodes a packet (null: the end of the stream) and hands what comes out to
 // the outputs fed by the stream; -1 on a decode error.
 int TTranscodeRun::OutputPacket(TInputStream& ist, AVPacket* packet) {
   if (ist.NextPts == AV_NOPTS_VALUE) ist.NextPts = ist.Pts;
-  const AVRational timeBase = ist.Stream->time_base;
-  if (packet && packet->dts != AV_NOPTS_VALUE) ist.NextPts = ist.Pts = ToMicroseconds(packet->dts, timeBase);
-
-  if (packet) {
-    for (TOutputStreamState& ost : OutputStreams)
-      if (ost.SourceIndex >= 0 && InputStreams[ost.SourceIndex].get() == &ist && ost.Out->Setup->StreamCopy &&
-          (Settings.StartTime == 0 || ist.Pts >= Settings.StartTime))
-        CopyPacket(ost, ist, packet);
-  }
+  if (packet && packet->dts != AV_NOPTS_VALUE) ist.NextPts = ist.Pts = ToMicroseconds(packet->dts, ist.Stream->time_base);
+  if (packet) CopyToOutputs(ist, packet);
   if (!ist.DecodingNeeded) {
-    if (packet && packet->duration > 0) ist.NextPts += ToMicroseconds(packet->duration, timeBase);
+    if (packet && packet->duration > 0) ist.NextPts += ToMicroseconds(packet->duration, ist.Stream->time_base);
     return 0;
   }
-
   const AVMediaType type = ist.Stream->codecpar->codec_type;
-  if (type == AVMEDIA_TYPE_SUBTITLE) {
-    if (!packet) return 0;
-    AVSubtitle subtitle{};
-    int got = 0;
-    if (ff::avcodec_decode_subtitle2(ist.Decoder, &subtitle, &got, packet) < 0) return -1;
-    if (got)
-      for (TOutputStreamState& ost : OutputStreams)
-        if (InputStreams[ost.SourceIndex].get() == &ist && ost.Out->EncodingNeeded)
-          DoSubtitleOut(*ost.Out, subtitle, packet->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
-                                                                          : ToMicroseconds(packet->pts, timeBase));
-    ff::avsubtitle_free(&subtitle);
-    return 0;
-  }
+  if (type == AVMEDIA_TYPE_SUBTITLE) return packet ? DecodeSubtitle(ist, *packet) : 0;
   if (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO) return -1;
+  if (DecodeFrames(ist, packet) < 0) return -1;
+  if (!packet) DrainOutputsOf(ist);
+  return 0;
+}
 
+bool TTranscodeRun::Feeds(const TOutputStreamState& ost, const TInputStream& ist) const {
+  return ost.SourceIndex >= 0 && InputStreams[ost.SourceIndex].get() == &ist;
+}
+
+bool TTranscodeRun::ReachedStartTime(std::int64_t time) const {
+  return Settings.StartTime == 0 || time >= Settings.StartTime;
+}
+
+void TTranscodeRun::CopyToOutputs(TInputStream& ist, const AVPacket* packet) {
+  if (!ReachedStartTime(ist.Pts)) return;
+  for (TOutputStreamState& ost : OutputStreams)
+    if (Feeds(ost, ist) && ost.Out->Setup->StreamCopy) CopyPacket(ost, ist, packet);
+}
+
+// Subtitles that start before the output's start time are left out, as
+// pictures and samples are.
+int TTranscodeRun::DecodeSubtitle(TInputStream& ist, AVPacket& packet) {
+  AVSubtitle subtitle{};
+  int got = 0;
+  if (ff::avcodec_decode_subtitle2(ist.Decoder, &subtitle, &got, &packet) < 0) return -1;
+  if (got) {
+    const std::int64_t pts = packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
+                                                          : ToMicroseconds(packet.pts, ist.Stream->time_base);
+    const bool started = pts == AV_NOPTS_VALUE ||
+                         ReachedStartTime(pts + static_cast<std::int64_t>(subtitle.start_display_time) * 1000);
+    for (TOutputStreamState& ost : OutputStreams)
+      if (started && Feeds(ost, ist) && ost.Out->EncodingNeeded) DoSubtitleOut(*ost.Out, subtitle, pts);
+  }
+  ff::avsubtitle_free(&subtitle);
+  return 0;
+}
+
+// Sends the packet (null: the end) to the decoder and handles every frame
+// that comes out; -1 on a decode error.
+int TTranscodeRun::DecodeFrames(TInputStream& ist, const AVPacket* packet) {
   const int sent = ff::avcodec_send_packet(ist.Decoder, packet);
   if (sent < 0 && sent != AVERROR_EOF) return -1;
   for (;;) {
     const int received = ff::avcodec_receive_frame(ist.Decoder, Decoded.get());
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return 0;
     if (received < 0) return -1;
-    const std::int64_t stamp = Decoded->best_effort_timestamp;
-    ist.Pts = stamp != AV_NOPTS_VALUE ? ToMicroseconds(stamp, timeBase) : ist.NextPts;
-    std::int64_t duration = 0;
-    if (type == AVMEDIA_TYPE_AUDIO) {
-      duration = ff::av_rescale_q(Decoded->nb_samples, AVRational{1, Decoded->sample_rate}, kMicroseconds);
-    } else if (Decoded->pkt_duration > 0) {
-      duration = ToMicroseconds(Decoded->pkt_duration, timeBase);
-    } else if (ist.Stream->avg_frame_rate.num) {
-      duration = ff::av_rescale_q(1, av_inv_q(ist.Stream->avg_frame_rate), kMicroseconds);
-    }
-    ist.NextPts = ist.Pts + duration;
-    ist.Quality = Decoded->quality;
-    if (!KeepWithinOutputTime(ist, Decoded.get(), duration)) {
-      ff::av_frame_unref(Decoded.get());
-      continue;
-    }
-    if (type == AVMEDIA_TYPE_AUDIO && Settings.AudioVolume != 256) ApplyVolume(Decoded.get());
-    EmulateRate(ist);
-    if (Settings.StartTime == 0 || ist.Pts >= Settings.StartTime) DispatchFrame(ist, Decoded.get());
+    HandleDecodedFrame(ist, Decoded.get());
     ff::av_frame_unref(Decoded.get());
   }
-  if (!packet) {
-    const bool drainEncoders = !Job.JoinMode || ist.FileIndex + 1 >= Job.InputFileCount() || Job.BreakRequested;
-    for (TOutputStreamState& ost : OutputStreams) {
-      if (!drainEncoders || InputStreams[ost.SourceIndex].get() != &ist || !ost.Out->EncodingNeeded ||
-          ost.Out->Drained)
-        continue;
-      if (ost.Out->Filters && ost.Out->Filters->Push(nullptr) >= 0) VideoOut(ost, ist, nullptr);
-      DrainEncoder(*ost.Out);
-    }
-  }
+}
+
+void TTranscodeRun::HandleDecodedFrame(TInputStream& ist, AVFrame* frame) {
+  const std::int64_t stamp = frame->best_effort_timestamp;
+  ist.Pts = stamp != AV_NOPTS_VALUE ? ToMicroseconds(stamp, ist.Stream->time_base) : ist.NextPts;
+  const std::int64_t duration = FrameDuration(ist, *frame);
+  ist.NextPts = ist.Pts + duration;
+  ist.Quality = frame->quality;
+  if (!KeepWithinOutputTime(ist, frame, duration)) return;
+  if (ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && Settings.AudioVolume != 256) ApplyVolume(frame);
+  EmulateRate(ist);
+  if (ReachedStartTime(ist.Pts)) DispatchFrame(ist, frame);
+}
+
+// µs: the samples of an audio frame, a picture's own duration, or one frame
+// at the stream's average rate.
+std::int64_t TTranscodeRun::FrameDuration(const TInputStream& ist, const AVFrame& frame) const {
+  if (ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+    return ff::av_rescale_q(frame.nb_samples, AVRational{1, frame.sample_rate}, kMicroseconds);
+  if (frame.pkt_duration > 0) return ToMicroseconds(frame.pkt_duration, ist.Stream->time_base);
+  if (ist.Stream->avg_frame_rate.num) return ff::av_rescale_q(1, av_inv_q(ist.Stream->avg_frame_rate), kMicroseconds);
   return 0;
+}
+
+// At the end of a stream its filters and encoders are drained; in join mode
+// only at the end of the last input (or on a stop).
+void TTranscodeRun::DrainOutputsOf(TInputStream& ist) {
+  if (Job.JoinMode && ist.FileIndex + 1 < Job.InputFileCount() && !Job.BreakRequested) return;
+  for (TOutputStreamState& ost : OutputStreams) {
+    if (!Feeds(ost, ist) || !ost.Out->EncodingNeeded || ost.Out->Drained) continue;
+    if (ost.Out->Filters && ost.Out->Filters->Push(nullptr) >= 0) VideoOut(ost, ist, nullptr);
+    DrainEncoder(*ost.Out);
+  }
 }
 
 void TTranscodeRun::DispatchFrame(TInputStream& ist, AVFrame* frame) {
   AVFrame* picture = ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? PreProcessVideoFrame(ist, frame) : frame;
   for (TOutputStreamState& ost : OutputStreams) {
-    if (InputStreams[ost.SourceIndex].get() != &ist || !ost.Out->EncodingNeeded) continue;
+    if (!Feeds(ost, ist) || !ost.Out->EncodingNeeded) continue;
     if (ost.Out->Encoder->codec_type == AVMEDIA_TYPE_AUDIO)
       DoAudioOut(ost, ist, frame);
     else if (ost.Out->Encoder->codec_type == AVMEDIA_TYPE_VIDEO)
@@ -410,7 +458,7 @@ void TTranscodeRun::DoSubtitleOut(TStreamEncoding& out, AVSubtitle& subtitle, st
   buffer.resize(kBufferSize);
   const int copies = out.Encoder->codec_id == AV_CODEC_ID_DVB_SUBTITLE ? 2 : 1;
   for (int i = 0; i < copies; ++i) {
-    subtitle.pts = packetPts + static_cast<std::int64_t>(subtitle.start_display_time) * 1000;
+    subtitle.pts = packetPts - Settings.StartTime + static_cast<std::int64_t>(subtitle.start_display_time) * 1000;
     subtitle.end_display_time -= subtitle.start_display_time;
     subtitle.start_display_time = 0;
     // The second packet clears the picture: the encoder draws what it is given.

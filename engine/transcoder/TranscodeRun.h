@@ -88,6 +88,8 @@ struct TStreamEncoding {
   TFramePtr Cropped;                   // the decoded picture seen through the crop bands
   // Video with filters
   std::unique_ptr<TFrameFilter> Filters;
+  TFrameFilterInput FilterInput{};     // the pictures the filters were built for
+  int FilterHeadWidth = 0, FilterHeadHeight = 0;  // the size the user's filters take
   TFramePtr Filtered;
   // Video encoding
   TFramePtr EncodeFrame;               // what is handed to the encoder
@@ -101,6 +103,7 @@ struct TStreamEncoding {
   AVChannelLayout ResamplerLayout{};
   std::vector<const std::uint8_t*> InputPlanes;  // a frame's planes after skipped samples, grow only
   TAudioFifoPtr Fifo;
+  bool SamplesQueued = false;          // the queue took samples before
   TSampleArraysPtr Converted;          // conversion buffer, grow only
   int ConvertedCapacity = 0;           // samples
   TFramePtr AudioFrame;                // what is handed to the encoder
@@ -135,6 +138,15 @@ struct TOutputStreamState {
   TStreamEncoding* Out = nullptr;
 };
 
+// One progress report as it is put together.
+struct TReportLine {
+  std::string Text;
+  int FrameNumber = -1;   // of the first video output; -1 without video
+  int Fps = -1;
+  float Quality = -1;
+  double OutputTime = 0;  // seconds
+};
+
 class TTranscodeRun {
 public:
   explicit TTranscodeRun(TCustomFFmpeg& job);
@@ -154,14 +166,21 @@ private:
   // Setup
   void BuildInputStreams();
   void BuildOutputStreams();
+  [[noreturn]] void FailForOutput(int file, const std::string& message);
+  int CountOutputStreams();
+  void CheckStreamMaps(int outputStreams) const;
+  void MapOutputStream(int j, int k);
   int FindSource(const TOutputStreamState& ost, AVMediaType type) const;
   void SetCodecParameters();
   void SetCopyParameters(TStreamEncoding& out, const TInputStream& ist);
   void SetEncodingParameters(TStreamEncoding& out, TInputStream& ist, int index);
   void SetVideoEncoding(TStreamEncoding& out, TInputStream& ist);
   void ConfigureFilters(TStreamEncoding& out, const TInputStream& ist);
+  std::string FilterDescription(const TStreamEncoding& out, int width, int height) const;
+  void BuildFilters(TStreamEncoding& out, const TFrameFilterInput& input, const std::string& extra = "");
   void SetTwoPass(TStreamEncoding& out, int index);
   void OpenEncoders();
+  void OpenBitstreamFilters(TStreamEncoding& out);
   void OpenDecoders();
   void CopyMetaData();
   void CopyChapters();
@@ -180,8 +199,18 @@ private:
   void ReportReadError(int file, int code);
   void CorrectTimestamps(TInputStream& ist, AVPacket* packet);
   void EndInputSegment(int file);
+  std::int64_t SentEnd(const TStreamEncoding& out) const;
   void Finish();
+  void RequireWrittenFrames() const;
   int OutputPacket(TInputStream& ist, AVPacket* packet);
+  bool Feeds(const TOutputStreamState& ost, const TInputStream& ist) const;
+  bool ReachedStartTime(std::int64_t time) const;  // µs
+  void CopyToOutputs(TInputStream& ist, const AVPacket* packet);
+  int DecodeSubtitle(TInputStream& ist, AVPacket& packet);
+  int DecodeFrames(TInputStream& ist, const AVPacket* packet);
+  void HandleDecodedFrame(TInputStream& ist, AVFrame* frame);
+  std::int64_t FrameDuration(const TInputStream& ist, const AVFrame& frame) const;
+  void DrainOutputsOf(TInputStream& ist);
   void CopyPacket(TOutputStreamState& ost, TInputStream& ist, const AVPacket* packet);
   void DispatchFrame(TInputStream& ist, AVFrame* frame);
   bool KeepWithinOutputTime(TInputStream& ist, AVFrame* frame, std::int64_t duration);
@@ -198,7 +227,12 @@ private:
   void StopHooks();
   void VideoOut(TOutputStreamState& ost, TInputStream& ist, AVFrame* frame);
   void DoVideoOut(TOutputStreamState& ost, AVFrame* picture, int& frameSize);
+  std::int64_t SyncVideo(TOutputStreamState& ost);
+  void SetEncodeFields(AVFrame& frame, const AVFrame& picture, int quality);
   AVFrame* CropAndScale(TOutputStreamState& ost, AVFrame* picture);
+  bool InputSizeChanged(const TStreamEncoding& out, const AVFrame& picture) const;
+  void TakeNewInputSize(TOutputStreamState& ost, const AVFrame& picture);
+  void RebuildFilters(TOutputStreamState& ost, TInputStream& ist, const AVFrame& picture);
   void RebuildScaler(TStreamEncoding& out, int width, int height, AVPixelFormat format);
 
   // Audio path
@@ -209,16 +243,24 @@ private:
   int ConvertSamples(TStreamEncoding& out, const std::uint8_t** input, int count);
   void QueueSilence(TStreamEncoding& out, int count);
   void EncodeQueuedAudio(TStreamEncoding& out, bool flush);
+  void QueueResamplerRest(TStreamEncoding& out);
+  AVFrame* WritableAudioFrame(TStreamEncoding& out, int samples);
 
   // Encoding and writing
   int Encode(TStreamEncoding& out, const AVFrame* frame);
   void WriteFrame(TStreamEncoding& out, AVPacket* packet);
   void FilterAndWrite(TStreamEncoding& out, std::size_t level, AVPacket* packet);
   void WriteFiltered(TStreamEncoding& out, AVPacket* packet);
+  // The line that says a bitstream filter failed on the stream.
+  std::string BitstreamFailure(const TStreamEncoding& out, const char* filter, int code) const;
   void TakeQualityStats(TStreamEncoding& out, const AVPacket* packet);
 
   // Report
   void PrintReport(bool last, int fileIndex);
+  bool DescribeStreams(bool last, TReportLine& line);
+  void DescribeVideo(const TStreamEncoding& out, float quality, bool last, TReportLine& line);
+  void DeliverReport(TReportLine& line, std::int64_t totalSize, int fileIndex);
+  void LogTotals(std::int64_t totalSize);
   void DoVideoStats(TStreamEncoding& out, int frameSize);
 
   double SyncInputSeconds(const TOutputStreamState& ost) const;

@@ -14,6 +14,7 @@
 #include "engine/runtime/SwScaleApi.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/transcoder/EncoderChoices.h"
+#include "engine/transcoder/FrameLimits.h"
 #include "engine/transcoder/TranscodeRun.h"
 
 namespace quib {
@@ -42,11 +43,32 @@ void CopySubtitleHeader(const AVCodecContext& decoder, AVCodecContext& encoder) 
   encoder.subtitle_header_size = decoder.subtitle_header_size;
 }
 
+// A size that is known (a decoder may learn it only from the first frame) and
+// more than the job takes.
+bool IsBeyondLimits(const AVCodecContext& context) {
+  return context.width > 0 && context.height > 0 && !IsSensibleFrameSize(context.width, context.height);
+}
+
 // The output format may keep a copied stream's tag when it has no tag table,
 // maps the tag to the same codec, or has no tag of its own for the codec.
 bool KeepsTag(const AVOutputFormat* format, AVCodecID id, unsigned tag) {
   const AVCodecTag* const* tags = format->codec_tag;
   return !tags || ff::av_codec_get_id(tags, tag) == id || !ff::av_codec_get_tag(tags, id);
+}
+
+// A copied picture stream whose clock ticks faster than 1 ms (MPEG-TS's
+// 90 kHz) is written in frames, so containers of a fixed rate (AVI) get the
+// real frame rate. Only for a constant frame rate: other streams keep their
+// clock, which their time stamps need.
+AVRational CopyTimeBase(const AVStream& stream) {
+  const AVRational tick = stream.time_base;
+  const AVRational rate = stream.avg_frame_rate;
+  if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO || av_q2d(tick) >= 0.001 || rate.num <= 0 || rate.den <= 0 ||
+      av_cmp_q(rate, stream.r_frame_rate) != 0)
+    return tick;
+  AVRational frame{};
+  ff::av_reduce(&frame.num, &frame.den, rate.den, rate.num, INT_MAX);
+  return av_q2d(frame) > av_q2d(tick) ? frame : tick;
 }
 
 }  // namespace
@@ -129,18 +151,33 @@ TStreamEncoding& TTranscodeRun::OutputOf(int outputFile, int stream) {
 }
 
 void TTranscodeRun::BuildOutputStreams() {
+  CheckStreamMaps(CountOutputStreams());
+  StreamsPerInput = static_cast<int>(Job.OutputFiles[0]->Streams.size());
+  for (int j = 0; j < Job.OutputFileCount(); ++j) {
+    const int count = static_cast<int>(Job.OutputFiles[j]->Streams.size());
+    for (int k = 0; k < count; ++k) MapOutputStream(j, k);
+  }
+}
+
+[[noreturn]] void TTranscodeRun::FailForOutput(int file, const std::string& message) {
+  ff::av_dump_format(Job.OutputFiles[file]->Context.get(), file, Job.OutputFiles[file]->Url.c_str(), 1);
+  throw FFmpegException(message);
+}
+
+// Every output file has a stream; the streams of all of them.
+int TTranscodeRun::CountOutputStreams() {
   int total = 0;
   for (int j = 0; j < Job.OutputFileCount(); ++j) {
     const int count = static_cast<int>(Job.OutputFiles[j]->Streams.size());
-    if (count == 0) {
-      ff::av_dump_format(Job.OutputFiles[j]->Context.get(), j, Job.OutputFiles[j]->Url.c_str(), 1);
-      throw FFmpegException(Format("Output file #%d does not contain any stream", j));
-    }
+    if (count == 0) FailForOutput(j, Format("Output file #%d does not contain any stream", j));
     total += count;
   }
-  StreamsPerInput = static_cast<int>(Job.OutputFiles[0]->Streams.size());
+  return total;
+}
+
+void TTranscodeRun::CheckStreamMaps(int outputStreams) const {
   const auto& maps = Job.StreamMaps;
-  if (!maps.empty() && static_cast<int>(maps.size()) != total)
+  if (!maps.empty() && static_cast<int>(maps.size()) != outputStreams)
     throw FFmpegException("Number of stream maps must match number of output streams");
   const auto exists = [&](int file, int stream) {
     return file >= 0 && file < Job.InputFileCount() && stream >= 0 && stream < InputFileStates[file].StreamCount;
@@ -151,40 +188,34 @@ void TTranscodeRun::BuildOutputStreams() {
     if (!exists(map.SyncFileIndex, map.SyncStreamIndex))
       throw FFmpegException(Format("Could not find sync stream #%d.%d", map.SyncFileIndex, map.SyncStreamIndex));
   }
+}
 
-  for (int j = 0; j < Job.OutputFileCount(); ++j) {
-    const int count = static_cast<int>(Job.OutputFiles[j]->Streams.size());
-    for (int k = 0; k < count; ++k) {
-      TOutputStreamState ost;
-      ost.FileIndex = j;
-      ost.Index = k;
-      ost.Out = &OutputOf(j, k);
-      const AVCodecContext* encoder = ost.Out->Encoder;
-      if (!maps.empty()) {
-        const TStreamMap& map = maps[OutputStreams.size()];
-        ost.SourceIndex = InputFileStates[map.FileIndex].FirstStreamIndex + map.StreamIndex;
-        const AVMediaType sourceType = InputStreams[ost.SourceIndex]->Stream->codecpar->codec_type;
-        if (sourceType != encoder->codec_type) {
-          ff::av_dump_format(Job.OutputFiles[j]->Context.get(), j, Job.OutputFiles[j]->Url.c_str(), 1);
-          throw FFmpegException(Format("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)", map.FileIndex,
-                                       map.StreamIndex, MediaTypeName(sourceType).c_str(), j, k,
-                                       TypeName(encoder).c_str()));
-        }
-        ost.SyncInput = InputStreams[InputFileStates[map.SyncFileIndex].FirstStreamIndex + map.SyncStreamIndex].get();
-      } else {
-        ost.SourceIndex = FindSource(ost, encoder->codec_type);
-        if (ost.SourceIndex < 0) {
-          ff::av_dump_format(Job.OutputFiles[j]->Context.get(), j, Job.OutputFiles[j]->Url.c_str(), 1);
-          throw FFmpegException(Format("Could not find input stream matching output stream #%d.%d (%s)", j, k,
-                                       TypeName(encoder).c_str()));
-        }
-        ost.SyncInput = InputStreams[ost.SourceIndex].get();
-      }
-      InputStreams[ost.SourceIndex]->Discard = false;
-      ost.Active = true;
-      OutputStreams.push_back(ost);
-    }
+// Output stream k of file j takes its source from the next stream map, or
+// from the input streams when there are no maps.
+void TTranscodeRun::MapOutputStream(int j, int k) {
+  TOutputStreamState ost;
+  ost.FileIndex = j;
+  ost.Index = k;
+  ost.Out = &OutputOf(j, k);
+  const AVCodecContext* encoder = ost.Out->Encoder;
+  if (Job.StreamMaps.empty()) {
+    ost.SourceIndex = FindSource(ost, encoder->codec_type);
+    if (ost.SourceIndex < 0)
+      FailForOutput(j, Format("Could not find input stream matching output stream #%d.%d (%s)", j, k,
+                              TypeName(encoder).c_str()));
+    ost.SyncInput = InputStreams[ost.SourceIndex].get();
+  } else {
+    const TStreamMap& map = Job.StreamMaps[OutputStreams.size()];
+    ost.SourceIndex = InputFileStates[map.FileIndex].FirstStreamIndex + map.StreamIndex;
+    const AVMediaType sourceType = InputStreams[ost.SourceIndex]->Stream->codecpar->codec_type;
+    if (sourceType != encoder->codec_type)
+      FailForOutput(j, Format("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)", map.FileIndex,
+                              map.StreamIndex, MediaTypeName(sourceType).c_str(), j, k, TypeName(encoder).c_str()));
+    ost.SyncInput = InputStreams[InputFileStates[map.SyncFileIndex].FirstStreamIndex + map.SyncStreamIndex].get();
   }
+  InputStreams[ost.SourceIndex]->Discard = false;
+  ost.Active = true;
+  OutputStreams.push_back(ost);
 }
 
 // The input stream of the output's type that was analysed on the most frames
@@ -262,9 +293,8 @@ void TTranscodeRun::SetCopyParameters(TStreamEncoding& out, const TInputStream& 
     target->block_align = 0;
   ff::av_dict_copy(&out.Stream->metadata, ist.Stream->metadata, AV_DICT_DONT_OVERWRITE);
   out.Stream->disposition = ist.Stream->disposition;
-  out.Stream->time_base = ist.Stream->time_base;
+  out.Encoder->time_base = out.Stream->time_base = CopyTimeBase(*ist.Stream);
   out.Stream->sample_aspect_ratio = ist.Stream->sample_aspect_ratio;
-  out.Encoder->time_base = ist.Stream->time_base;
 }
 
 void TTranscodeRun::SetEncodingParameters(TStreamEncoding& out, TInputStream& ist, int index) {
@@ -290,6 +320,7 @@ void TTranscodeRun::SetVideoEncoding(TStreamEncoding& out, TInputStream& ist) {
   const AVCodecContext* decoder = ist.Decoder;
   if (encoder->pix_fmt == AV_PIX_FMT_NONE)
     throw FFmpegException("Video pixel format is unknown, stream cannot be encoded");
+  if (IsBeyondLimits(*encoder) || IsBeyondLimits(*decoder)) throw FFmpegException("Incorrect frame size");
   out.VideoCrop = Settings.CropTop || Settings.CropBottom || Settings.CropLeft || Settings.CropRight;
   out.TopBand = out.InitialTopBand = Settings.CropTop;
   out.BottomBand = out.InitialBottomBand = Settings.CropBottom;
@@ -303,11 +334,13 @@ void TTranscodeRun::SetVideoEncoding(TStreamEncoding& out, TInputStream& ist) {
   out.EncodeFrame.reset(ff::av_frame_alloc());
   if (!out.EncodeFrame) throw FFmpegException("av_mallocz fail");
   if (out.VideoResample) encoder->bits_per_raw_sample = 0;
+  out.InitialWidth = decoder->width;
+  out.InitialHeight = decoder->height;
   if (Job.UseFilters) {
+    out.FilterHeadWidth = encoder->width;
+    out.FilterHeadHeight = encoder->height;
     ConfigureFilters(out, ist);
   } else {
-    out.InitialWidth = decoder->width;
-    out.InitialHeight = decoder->height;
     if (out.VideoResample) RebuildScaler(out, out.ResampleWidth, out.ResampleHeight, decoder->pix_fmt);
   }
 }
@@ -315,24 +348,10 @@ void TTranscodeRun::SetVideoEncoding(TStreamEncoding& out, TInputStream& ist) {
 void TTranscodeRun::ConfigureFilters(TStreamEncoding& out, const TInputStream& ist) {
   AVCodecContext* encoder = out.Encoder;
   const AVCodecContext* decoder = ist.Decoder;
-  const int flags = Job.LibraryOptions.ScalerFlags();
-  std::string description;
-  const auto add = [&](const std::string& filter) { description += (description.empty() ? "" : ",") + filter; };
-  if (out.VideoCrop)
-    add(Format("crop=%d:%d:%d:%d", out.ResampleWidth, out.ResampleHeight, out.LeftBand, out.TopBand));
-  if (encoder->width != out.ResampleWidth || encoder->height != out.ResampleHeight)
-    add(Format("scale=%d:%d:flags=%d", encoder->width, encoder->height, flags));
-  if (!Settings.VideoFilters.empty()) add(Settings.VideoFilters);
-
-  out.Filters = std::make_unique<TFrameFilter>();
   if (!out.Filtered) out.Filtered.reset(ff::av_frame_alloc());  // a second configuring (DV) keeps the frame
-  const TFrameFilterInput input{decoder->width, decoder->height, decoder->pix_fmt, AVRational{1, AV_TIME_BASE},
-                                decoder->sample_aspect_ratio};
-  Job.LastErrorMessage.clear();
-  if (!out.Filtered || out.Filters->Configure(input, description, encoder->pix_fmt, Format("flags=0x%X", flags),
-                                              Job.LastErrorMessage) < 0)
-    throw FFmpegException(Job.LastErrorMessage.empty() ? "Error opening filters!"
-                                                       : "Error opening filters: " + Job.LastErrorMessage);
+  if (!out.Filtered) throw FFmpegException("Error opening filters!");
+  BuildFilters(out, {decoder->width, decoder->height, decoder->pix_fmt, AVRational{1, AV_TIME_BASE},
+                     decoder->sample_aspect_ratio});
   const AVFilterLink* link = out.Filters->OutputLink();
   encoder->width = link->w;
   encoder->height = link->h;
@@ -346,6 +365,34 @@ void TTranscodeRun::ConfigureFilters(TStreamEncoding& out, const TInputStream& i
     }
   }
   if (link->sample_aspect_ratio.num) encoder->sample_aspect_ratio = out.Stream->sample_aspect_ratio = link->sample_aspect_ratio;
+}
+
+// The crop bands, the scale to the size the user's filters take, and the
+// user's filters.
+std::string TTranscodeRun::FilterDescription(const TStreamEncoding& out, int width, int height) const {
+  std::string description;
+  const auto add = [&](const std::string& filter) { description += (description.empty() ? "" : ",") + filter; };
+  const int croppedWidth = width - out.LeftBand - out.RightBand;
+  const int croppedHeight = height - out.TopBand - out.BottomBand;
+  if (out.VideoCrop) add(Format("crop=%d:%d:%d:%d", croppedWidth, croppedHeight, out.LeftBand, out.TopBand));
+  if (out.FilterHeadWidth != croppedWidth || out.FilterHeadHeight != croppedHeight)
+    add(Format("scale=%d:%d:flags=%d", out.FilterHeadWidth, out.FilterHeadHeight, Job.LibraryOptions.ScalerFlags()));
+  if (!Settings.VideoFilters.empty()) add(Settings.VideoFilters);
+  return description;
+}
+
+// Builds the stream's filters for pictures of the given input; raises the
+// filters' error when they cannot be built.
+void TTranscodeRun::BuildFilters(TStreamEncoding& out, const TFrameFilterInput& input, const std::string& extra) {
+  std::string description = FilterDescription(out, input.Width, input.Height);
+  if (!extra.empty()) description += (description.empty() ? "" : ",") + extra;
+  out.Filters = std::make_unique<TFrameFilter>();
+  out.FilterInput = input;
+  Job.LastErrorMessage.clear();
+  if (out.Filters->Configure(input, description, out.Encoder->pix_fmt,
+                             Format("flags=0x%X", Job.LibraryOptions.ScalerFlags()), Job.LastErrorMessage) < 0)
+    throw FFmpegException(Job.LastErrorMessage.empty() ? "Error opening filters!"
+                                                       : "Error opening filters: " + Job.LastErrorMessage);
 }
 
 void TTranscodeRun::SetTwoPass(TStreamEncoding& out, int index) {
@@ -372,9 +419,9 @@ void TTranscodeRun::SetTwoPass(TStreamEncoding& out, int index) {
   out.Encoder->stats_in = out.StatsIn.get();
 }
 
+// Only raised: the end of the job logs it, once.
 [[noreturn]] void TTranscodeRun::FailAfterMapping(const std::string& message) {
   ReportMapping();
-  GetLogger().Log(&Job, llError, message);
   throw FFmpegException(message);
 }
 
@@ -406,23 +453,29 @@ void TTranscodeRun::OpenEncoders() {
     ff::avcodec_parameters_from_context(out.Stream->codecpar, encoder);
     out.Stream->time_base = encoder->time_base;
   }
-  for (auto& out : StreamOutputs) {
-    for (const TBitstreamFilterSpec& spec : out->Setup->BsfChain) {
-      AVBSFContext* filter = nullptr;
-      if (ff::av_bsf_alloc(spec.Filter, &filter) < 0) throw FFmpegException("av_mallocz fail");
-      out->Bitstream.emplace_back(filter);
-      out->BitstreamPackets.emplace_back(ff::av_packet_alloc());
-      if (!out->BitstreamPackets.back()) throw FFmpegException("av_mallocz fail");
-      ff::avcodec_parameters_copy(filter->par_in, out->Bitstream.size() > 1
-                                                      ? out->Bitstream[out->Bitstream.size() - 2]->par_out
-                                                      : out->Stream->codecpar);
-      filter->time_base_in = out->Encoder->time_base;
-      if ((!spec.Args.empty() && ff::av_opt_set_from_string(filter->priv_data, spec.Args.c_str(), nullptr, "=", ":") < 0) ||
-          ff::av_bsf_init(filter) < 0)
-        throw FFmpegException(Format("Cannot initialize the bitstream filter %s", spec.Filter->name));
+  for (auto& out : StreamOutputs) OpenBitstreamFilters(*out);
+}
+
+// A filter that does not take the stream (its codec, its parameters) is
+// left out, so the packets pass unchanged; with "xerror" the run fails.
+void TTranscodeRun::OpenBitstreamFilters(TStreamEncoding& out) {
+  for (const TBitstreamFilterSpec& spec : out.Setup->BsfChain) {
+    TBitstreamFilterPtr filter;
+    if (ff::av_bsf_alloc(spec.Filter, InOut(filter)) < 0) throw FFmpegException("av_mallocz fail");
+    ff::avcodec_parameters_copy(filter->par_in,
+                                out.Bitstream.empty() ? out.Stream->codecpar : out.Bitstream.back()->par_out);
+    filter->time_base_in = out.Encoder->time_base;
+    if (!spec.Args.empty() && ff::av_opt_set_from_string(filter->priv_data, spec.Args.c_str(), nullptr, "=", ":") < 0)
+      throw FFmpegException(Format("Cannot initialize the bitstream filter %s", spec.Filter->name));
+    if (const int code = ff::av_bsf_init(filter.get()); code < 0) {
+      FailOrSkip(BitstreamFailure(out, spec.Filter->name, code));
+      continue;
     }
-    if (!out->Bitstream.empty()) ff::avcodec_parameters_copy(out->Stream->codecpar, out->Bitstream.back()->par_out);
+    out.Bitstream.push_back(std::move(filter));
+    out.BitstreamPackets.emplace_back(ff::av_packet_alloc());
+    if (!out.BitstreamPackets.back()) throw FFmpegException("av_mallocz fail");
   }
+  if (!out.Bitstream.empty()) ff::avcodec_parameters_copy(out.Stream->codecpar, out.Bitstream.back()->par_out);
 }
 
 void TTranscodeRun::OpenDecoders() {

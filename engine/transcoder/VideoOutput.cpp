@@ -109,6 +109,7 @@ void TTranscodeRun::VideoOut(TOutputStreamState& ost, TInputStream& ist, AVFrame
     encode(frame);
     return;
   }
+  if (frame && InputSizeChanged(out, *frame)) RebuildFilters(ost, ist, *frame);
   if (frame) {
     const std::int64_t decoded = frame->pts;
     frame->pts = ist.Pts;
@@ -128,70 +129,68 @@ void TTranscodeRun::VideoOut(TOutputStreamState& ost, TInputStream& ist, AVFrame
 
 void TTranscodeRun::DoVideoOut(TOutputStreamState& ost, AVFrame* picture, int& frameSize) {
   TStreamEncoding& out = *ost.Out;
-  AVCodecContext* encoder = out.Encoder;
-  TRunCounters& counters = Job.Counters;
   frameSize = 0;
-  const TVideoSync sync =
-      DecideVideoSync({Settings.VideoSyncMethod, (out.File->Context->oformat->flags & AVFMT_VARIABLE_FPS) != 0,
-                       SyncInputSeconds(ost) / av_q2d(encoder->time_base), out.SyncOpts});
-  out.SyncOpts = sync.OutputTicks;
-  std::int64_t frames = sync.Frames;
-  if (frames == 0) {
-    ++counters.FramesDrop;
-    counters.DupDropPending = true;
-    if (Settings.Verbose > 2) GetLogger().Log(&Job, llVerbose, "*** drop!");
-  } else if (frames > 1) {
-    counters.FramesDup += static_cast<int>(frames - 1);
-    counters.DupDropPending = true;
-    if (Settings.Verbose > 2) GetLogger().LogFmt(&Job, llVerbose, "*** %d dup!", static_cast<int>(frames - 1));
-  }
-  frames = std::min<std::int64_t>(frames, Settings.MaxFrames[flVideo] - static_cast<std::int64_t>(out.FrameNumber));
+  const std::int64_t frames = SyncVideo(ost);
   if (frames <= 0) return;
   AVFrame* toEncode = out.Filters ? picture : CropAndScale(ost, picture);
   if (!toEncode) return;
-
-  const TInputStream& source = *InputStreams[ost.SourceIndex];
-  const bool interlacedCoding =
-      Job.LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO)->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME);
+  const int quality =
+      Settings.SameQuality ? InputStreams[ost.SourceIndex]->Quality : static_cast<int>(std::lround(out.Setup->Quality));
   for (std::int64_t i = 0; i < frames && !Job.BreakRequested; ++i) {
     Job.PauseGate.Pass();
     if (ff::av_frame_ref(out.EncodeFrame.get(), toEncode) < 0) throw FFmpegException("av_mallocz fail");
     AVFrame* frame = out.EncodeFrame.get();
-    frame->interlaced_frame = picture->interlaced_frame;
-    if (interlacedCoding)
-      frame->top_field_first = Settings.TopFieldFirst != -1 ? Settings.TopFieldFirst : picture->top_field_first;
-    frame->quality = Settings.SameQuality ? source.Quality : static_cast<int>(std::lround(out.Setup->Quality));
-    if (!Settings.MeThreshold) frame->pict_type = AV_PICTURE_TYPE_NONE;
+    SetEncodeFields(*frame, *picture, quality);
     frame->pts = out.SyncOpts;
     frameSize += Encode(out, frame);
-    if (Job.PreviewFlags() != 0) Job.PreviewFrame(frame, encoder);
+    if (Job.PreviewFlags() != 0) Job.PreviewFrame(frame, out.Encoder);
     ff::av_frame_unref(frame);
     ++out.SyncOpts;
     ++out.FrameNumber;
   }
 }
 
+// How many times the picture is encoded (0: dropped), counted as duplicates
+// and drops and held to the stream's frame limit.
+std::int64_t TTranscodeRun::SyncVideo(TOutputStreamState& ost) {
+  TStreamEncoding& out = *ost.Out;
+  TRunCounters& counters = Job.Counters;
+  const TVideoSync sync =
+      DecideVideoSync({Settings.VideoSyncMethod, (out.File->Context->oformat->flags & AVFMT_VARIABLE_FPS) != 0,
+                       SyncInputSeconds(ost) / av_q2d(out.Encoder->time_base), out.SyncOpts});
+  out.SyncOpts = sync.OutputTicks;
+  if (sync.Frames == 0) {
+    ++counters.FramesDrop;
+    counters.DupDropPending = true;
+    if (Settings.Verbose > 2) GetLogger().Log(&Job, llVerbose, "*** drop!");
+  } else if (sync.Frames > 1) {
+    counters.FramesDup += static_cast<int>(sync.Frames - 1);
+    counters.DupDropPending = true;
+    if (Settings.Verbose > 2) GetLogger().LogFmt(&Job, llVerbose, "*** %d dup!", static_cast<int>(sync.Frames - 1));
+  }
+  return std::min<std::int64_t>(sync.Frames, Settings.MaxFrames[flVideo] - static_cast<std::int64_t>(out.FrameNumber));
+}
+
+// The fields the encoder takes from the frame beside the picture itself.
+void TTranscodeRun::SetEncodeFields(AVFrame& frame, const AVFrame& picture, int quality) {
+  const bool interlacedCoding = Job.LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO)->flags &
+                                (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME);
+  frame.interlaced_frame = picture.interlaced_frame;
+  if (interlacedCoding)
+    frame.top_field_first = Settings.TopFieldFirst != -1 ? Settings.TopFieldFirst : picture.top_field_first;
+  frame.quality = quality;
+  if (!Settings.MeThreshold) frame.pict_type = AV_PICTURE_TYPE_NONE;
+}
+
 AVFrame* TTranscodeRun::CropAndScale(TOutputStreamState& ost, AVFrame* picture) {
   TStreamEncoding& out = *ost.Out;
   const auto format = static_cast<AVPixelFormat>(picture->format);
-  int width = picture->width - out.LeftBand - out.RightBand;
-  int height = picture->height - out.TopBand - out.BottomBand;
-  if (width != out.ResampleWidth || height != out.ResampleHeight || format != out.ResamplePixFmt) {
-    const TInputStream& source = *InputStreams[ost.SourceIndex];
-    GetLogger().LogFmt(&Job, llQuiet, "Input Stream #%d.%d frame size changed to %dx%d, %s", source.FileIndex,
-                       source.Index, width, height, ff::av_get_pix_fmt_name(format));
-    out.TopBand = EvenBand(picture->height, out.InitialTopBand, out.InitialHeight);
-    out.BottomBand = EvenBand(picture->height, out.InitialBottomBand, out.InitialHeight);
-    out.LeftBand = EvenBand(picture->width, out.InitialLeftBand, out.InitialWidth);
-    out.RightBand = EvenBand(picture->width, out.InitialRightBand, out.InitialWidth);
-    width = picture->width - out.LeftBand - out.RightBand;
-    height = picture->height - out.TopBand - out.BottomBand;
-    out.ResampleWidth = width;
-    out.ResampleHeight = height;
-    out.ResamplePixFmt = format;
+  if (InputSizeChanged(out, *picture)) {
+    TakeNewInputSize(ost, *picture);
     out.VideoResample = true;  // the encoder keeps its size and format: scale from now on
-    RebuildScaler(out, width, height, format);
+    RebuildScaler(out, out.ResampleWidth, out.ResampleHeight, format);
   }
+  const int width = out.ResampleWidth, height = out.ResampleHeight;
 
   if (!out.VideoCrop && !out.VideoResample) return picture;
   if (!out.Cropped) out.Cropped.reset(ff::av_frame_alloc());
@@ -212,6 +211,47 @@ AVFrame* TTranscodeRun::CropAndScale(TOutputStreamState& ost, AVFrame* picture) 
   ff::av_frame_copy_props(out.PictTmp.get(), picture);
   ff::av_frame_unref(out.Cropped.get());
   return out.PictTmp.get();
+}
+
+bool TTranscodeRun::InputSizeChanged(const TStreamEncoding& out, const AVFrame& picture) const {
+  if (out.Filters)
+    return picture.width != out.FilterInput.Width || picture.height != out.FilterInput.Height ||
+           picture.format != out.FilterInput.PixelFormat;
+  return picture.width - out.LeftBand - out.RightBand != out.ResampleWidth ||
+         picture.height - out.TopBand - out.BottomBand != out.ResampleHeight || picture.format != out.ResamplePixFmt;
+}
+
+// Says the new size and scales the crop bands to it.
+void TTranscodeRun::TakeNewInputSize(TOutputStreamState& ost, const AVFrame& picture) {
+  TStreamEncoding& out = *ost.Out;
+  const auto format = static_cast<AVPixelFormat>(picture.format);
+  const TInputStream& source = *InputStreams[ost.SourceIndex];
+  GetLogger().LogFmt(&Job, llQuiet, "Input Stream #%d.%d frame size changed to %dx%d, %s", source.FileIndex,
+                     source.Index, picture.width - out.LeftBand - out.RightBand,
+                     picture.height - out.TopBand - out.BottomBand, ff::av_get_pix_fmt_name(format));
+  out.TopBand = EvenBand(picture.height, out.InitialTopBand, out.InitialHeight);
+  out.BottomBand = EvenBand(picture.height, out.InitialBottomBand, out.InitialHeight);
+  out.LeftBand = EvenBand(picture.width, out.InitialLeftBand, out.InitialWidth);
+  out.RightBand = EvenBand(picture.width, out.InitialRightBand, out.InitialWidth);
+  out.ResampleWidth = picture.width - out.LeftBand - out.RightBand;
+  out.ResampleHeight = picture.height - out.TopBand - out.BottomBand;
+  out.ResamplePixFmt = format;
+}
+
+// The pictures the filters hold are written first; the new filters scale
+// to the encoder's size whatever the user's filters make of the new size.
+void TTranscodeRun::RebuildFilters(TOutputStreamState& ost, TInputStream& ist, const AVFrame& picture) {
+  TStreamEncoding& out = *ost.Out;
+  const std::int64_t pts = ist.Pts;  // the held pictures move it
+  if (out.Filters->Push(nullptr) >= 0) VideoOut(ost, ist, nullptr);
+  ist.Pts = pts;
+  TakeNewInputSize(ost, picture);
+  const TFrameFilterInput input{picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
+                                AVRational{1, AV_TIME_BASE}, picture.sample_aspect_ratio};
+  BuildFilters(out, input);
+  const AVFilterLink* link = out.Filters->OutputLink();
+  if (link->w != out.Encoder->width || link->h != out.Encoder->height)
+    BuildFilters(out, input, Format("scale=%d:%d", out.Encoder->width, out.Encoder->height));
 }
 
 void TTranscodeRun::RebuildScaler(TStreamEncoding& out, int width, int height, AVPixelFormat format) {

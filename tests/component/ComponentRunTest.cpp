@@ -153,6 +153,8 @@ TEST(RunControl, StopWithWaitEndsRunningTasksAndTheWaitingOnesReportToo) {
   for (const TTerminateInfo& info : ended) {
     EXPECT_FALSE(info.Finished) << info.TaskIndex;
     EXPECT_FALSE(info.Exception) << info.ExceptionMsg;
+    // Only the two running tasks had started.
+    EXPECT_EQ(info.Started, info.TaskIndex < 2) << info.TaskIndex;
   }
   EXPECT_EQ(events.TasksWithProgress(), (std::set<int>{0, 1}));
   // The stopped tasks' outputs are finished where they stopped.

@@ -55,16 +55,12 @@ TEST(ErrorText, NamesTheMeaningOfLibraryCodes) {
       {AVERROR_DEMUXER_NOT_FOUND, "Unknown format"},
       {AVERROR_PROTOCOL_NOT_FOUND, "Unsupported network protocol"},
       {AVERROR_PATCHWELCOME, "Not yet implemented in FFmpeg"},
+      {AVERROR(EISDIR), "Is a directory"},
+      {AVERROR(EACCES), "Permission denied"},
+      {AVERROR(ENOSPC), "No space left on device"},
       {-99999, "Error number -99999 occurred"},
   };
   for (const auto& row : kCases) EXPECT_EQ(ErrorText("a.avi", row.Code), std::string("a.avi: ") + row.Meaning);
-}
-
-TEST(ErrorText, DetailedTextNamesCodesTheTableLacksInTheLibrarysWords) {
-  EXPECT_EQ(DetailedErrorText("a.avi", AVERROR(ENOENT)), "a.avi: No such file or directory");
-  EXPECT_EQ(DetailedErrorText("a.avi", AVERROR(EINVAL)), "a.avi: Invalid data found when processing input");
-  EXPECT_EQ(DetailedErrorText("dir", AVERROR(EISDIR)), "dir: Is a directory");
-  EXPECT_EQ(DetailedErrorText("a.avi", AVERROR(EACCES)), "a.avi: Permission denied");
 }
 
 TEST(Texts, TimestampsSizesAndMediaTypes) {

@@ -18,7 +18,8 @@ std::string SpecKey(const TClipSpec& s) {
                            s.Width, s.Height, s.FrameRate.num, s.FrameRate.den, s.VideoCodec.c_str(),
                            static_cast<int>(s.PixelFormat), s.VideoBitRate, s.Audio, s.SampleRate, s.Channels,
                            s.AudioCodec.c_str(), s.ToneHz);
-  key += Format("-%g-%g-%g-%g-%d", s.VideoStart, s.GapStart, s.GapEnd, s.AudioStart, s.Subtitles);
+  key += Format("-%g-%g-%g-%g-%d-%g", s.VideoStart, s.GapStart, s.GapEnd, s.AudioStart, s.Subtitles, s.ToneBurst);
+  if (s.Subtitles) key += "-" + s.SubtitleCodec;
   for (const auto* tags : {&s.Tags, &s.VideoTags, &s.AudioTags}) {
     key += "|";
     for (const auto& [name, value] : *tags) key += "-" + name + "=" + value;
@@ -37,6 +38,14 @@ const std::string& TempDir() {
     return pattern + "/";
   }();
   return dir;
+}
+
+TClipSpec ClipWith(double seconds, bool video, bool audio) {
+  TClipSpec spec;
+  spec.Seconds = seconds;
+  spec.Video = video;
+  spec.Audio = audio;
+  return spec;
 }
 
 std::string Fixture(const TClipSpec& spec, const std::string& extension) {

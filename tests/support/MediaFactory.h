@@ -17,6 +17,9 @@ using clip::TestPixel;
 using clip::TestSample;
 using clip::TRgb;
 
+// The test clip of the given length, with or without picture and sound.
+TClipSpec ClipWith(double seconds, bool video, bool audio);
+
 // A clip made once per test run and shared by every test of the process,
 // in TempDir(), named after its settings; extension picks the container.
 std::string Fixture(const TClipSpec& spec, const std::string& extension);

@@ -128,8 +128,16 @@ TMediaReadout ReadMedia(const std::string& fileName) {
       }
     };
   }
-  DecodeFile(input.get(), decoders, [] { return true; },
-             [&](const AVPacket* p) { ++media.Streams[p->stream_index].Packets; });
+  std::vector<std::int64_t> lastStamp(input->nb_streams, AV_NOPTS_VALUE);
+  DecodeFile(input.get(), decoders, [] { return true; }, [&](const AVPacket* p) {
+    TStreamReadout& s = media.Streams[p->stream_index];
+    ++s.Packets;
+    std::int64_t& last = lastStamp[p->stream_index];
+    const std::int64_t stamp = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+    if (stamp == AV_NOPTS_VALUE) return;
+    if (last != AV_NOPTS_VALUE && stamp < last) ++s.BackwardSteps;
+    last = stamp;
+  });
   for (unsigned i = 0; i < media.Streams.size(); ++i) {
     TStreamReadout& s = media.Streams[i];
     if (s.Type == AVMEDIA_TYPE_VIDEO && s.Frames) s.Duration = ends[i] - s.Start;

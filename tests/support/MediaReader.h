@@ -23,6 +23,7 @@ struct TStreamReadout {
   int SampleRate = 0, Channels = 0;
   std::string SampleFormat;
   std::int64_t Packets = 0;
+  std::int64_t BackwardSteps = 0;  // packets whose time stamp (pts, else dts) is below the one before
   std::int64_t Frames = 0;    // decoded pictures, or decoded audio frames
   std::int64_t Samples = 0;   // decoded samples per channel
   double Start = 0;           // seconds: the first decoded frame's time

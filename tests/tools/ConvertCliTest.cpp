@@ -2,6 +2,8 @@
 // are reported and skipped, output folders fall back and nothing is overwritten.
 
 #include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/ChoiceValues.h"
+#include "app/core/IniFile.h"
 #include "app/core/SettingsStore.h"
 #include "engine/runtime/TextFormat.h"
 #include "tests/app/core/CoreTestSupport.h"
@@ -60,9 +63,9 @@ protected:
   std::string Folder;
 };
 
-test::TClipSpec Clip(int width, int height) {
+test::TClipSpec Clip(int width, int height, double seconds = 2) {
   test::TClipSpec spec;
-  spec.Seconds = 2;
+  spec.Seconds = seconds;
   spec.Width = width;
   spec.Height = height;
   return spec;
@@ -252,26 +255,135 @@ TEST_F(ConvertCli, AnOutputFolderThatCannotBeMadeFallsBackToHome) {
   EXPECT_TRUE(Contains(named.Err, "Cannot create output directory: " + Folder + "blocker/named")) << named.Err;
 }
 
-TEST_F(ConvertCli, CtrlCStopsAndKeepsWhatWasConverted) {
-  test::TClipSpec spec = Clip(640, 480);
-  spec.Seconds = 20;
-  const std::string out = Folder + "out";
+// Waits until a file in the folder holds at least the given bytes; the
+// deadline only keeps a broken run from hanging the test.
+void AwaitOutput(const std::string& folder, std::uintmax_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto written = [&] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+      if (entry.is_regular_file(error) && entry.file_size(error) >= bytes) return true;
+    return false;
+  };
+  while (!written() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+TEST_F(ConvertCli, StopSignalsKeepWhatWasConvertedAndSayWhatWasNot) {
+  const std::string first = test::Fixture(Clip(640, 480, 20), "avi");
+  const std::string second = Folder + "second.avi";
+  std::filesystem::copy_file(first, second);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string out = Folder + "out" + std::to_string(signal);
+    const test::TProgramRun run = test::RunProgram(
+        {QUIB_CONVERT, "--format", "1", "--output-dir", out, first, second}, [&](pid_t child) {
+          AwaitOutput(out, 64 * 1024);
+          kill(child, signal);
+        });
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(Contains(run.Err, "STOPPED " + first + ": what was converted is kept in ")) << run.Err;
+    EXPECT_TRUE(Contains(run.Err, "NOT CONVERTED " + second + ": the run was stopped before its turn")) << run.Err;
+    EXPECT_FALSE(Contains(run.Err, "STOPPED " + second)) << run.Err;
+    EXPECT_TRUE(Contains(run.Err, "0 converted, 1 failed, 1 not converted")) << run.Err;
+    // The part converted before the stop is a complete file; the second left none.
+    const std::vector<std::string> outputs = OutputFiles(out);
+    ASSERT_EQ(outputs.size(), 1u) << run.Err;
+    const test::TMediaReadout media = test::ReadMedia(outputs[0]);
+    EXPECT_GT(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 0);
+    EXPECT_LT(media.First(AVMEDIA_TYPE_VIDEO)->Duration, 19.0);
+  }
+}
+
+TEST_F(ConvertCli, BadSourcesAreRefusedWithoutHanging) {
+  const std::string good = test::Fixture(Clip(320, 240), "avi");
+  const std::string fifo = Folder + "pipe.avi";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string oddName = Folder + "line\nbreak\x1b[2J.avi";
+  test::WriteText(oddName, "not a video\n");
+  const std::string escaped = Folder + "line\\nbreak\\x1b[2J.avi";
+  const struct {
+    std::string Source;
+    std::string Line;
+  } kCases[] = {
+      {fifo, "FAILED  " + fifo + ": the file is a named pipe, not a regular file"},
+      {"/dev/zero", "FAILED  /dev/zero: the file is a character device, not a regular file"},
+      {oddName, "FAILED  " + escaped + ": "},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Line);
+    const test::TProgramRun run = Convert({"--format", "103", "--output-dir", Folder + "out", row.Source, good});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(Contains(run.Err, row.Line)) << run.Err;
+    EXPECT_FALSE(Contains(run.Err, "\x1b")) << run.Err;
+    EXPECT_TRUE(Contains(run.Err, "1 converted, 1 failed")) << run.Err;
+  }
+}
+
+// Runs in the folder, so that the names are relative.
+class ConvertCliInFolder : public ConvertCli {
+protected:
+  void SetUp() override {
+    ConvertCli::SetUp();
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+  }
+  void TearDown() override { std::filesystem::current_path(Previous); }
+
+  std::filesystem::path Previous;
+};
+
+TEST_F(ConvertCliInFolder, RelativeNamesWithAColonAreFilesAndEachFileConvertsOnce) {
+  const std::string clip = test::Fixture(Clip(320, 240), "avi");
+  for (const char* name : {"a.avi", "pipe:0.avi", "http:localhost:9.avi"})
+    std::filesystem::copy_file(clip, Folder + name);
+  const test::TProgramRun run = Convert({"--format", "103", "--output-dir", "out", "a.avi", "./a.avi",
+                                         Folder + "a.avi", "pipe:0.avi", "http:localhost:9.avi"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "SKIPPED ./a.avi: the same file is in the list already")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "3 converted, 0 failed")) << run.Err;
+  const std::vector<std::string> outputs = OutputFiles(Folder + "out");
+  EXPECT_EQ(outputs, (std::vector<std::string>{Folder + "out/a_(new).mp4", Folder + "out/http:localhost:9_(new).mp4",
+                                               Folder + "out/pipe:0_(new).mp4"}));
+  for (const std::string& output : outputs) EXPECT_NEAR(test::ReadMedia(output).Duration, 2.0, 0.15) << output;
+}
+
+TEST_F(ConvertCli, AnOutputFolderGivenIsTheOnlyFolderTouched) {
+  // A home that cannot hold a folder: the run must not need one.
+  test::WriteText(Folder + "home", "");
   const test::TProgramRun run =
-      test::RunProgram({QUIB_CONVERT, "--format", "1", "--output-dir", out, test::Fixture(spec, "avi")}, [&](pid_t child) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!(std::filesystem::is_directory(out) && !std::filesystem::is_empty(out)) &&
-               std::chrono::steady_clock::now() < deadline)
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        kill(child, SIGINT);
-      });
+      Convert({"--format", "103", "--output-dir", Folder + "out", test::Fixture(Clip(320, 240), "avi")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(OutputFiles(Folder + "out").size(), 1u);
+  EXPECT_FALSE(TIniFile(Folder + "data/" + kSettingsFileName).ValueExists("settings", "OutPutDir"));
+  EXPECT_FALSE(TIniFile(Folder + "data/" + kSettingsFileName).ValueExists("settings", "SnapOutPutDir"));
+}
+
+TEST_F(ConvertCli, AnOutputThatIsCutShortIsReportedAndKept) {
+  // A download cut in half: the header still promises 4 s.
+  const std::string whole = test::Fixture(Clip(320, 240, 4), "mkv");
+  const std::string cut = Folder + "cut.mkv";
+  std::filesystem::copy_file(whole, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(whole) / 2);
+  const test::TProgramRun run = Convert({"--format", "103", "--output-dir", Folder + "out", cut});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_TRUE(Contains(run.Err, "STOPPED ")) << run.Err;
+  const std::vector<std::string> outputs = OutputFiles(Folder + "out");
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_TRUE(Contains(run.Err, "FAILED  " + cut + ": output lasts 2.")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "expected 4.0 s; the output is kept in " + outputs[0])) << run.Err;
   EXPECT_TRUE(Contains(run.Err, "0 converted, 1 failed")) << run.Err;
-  // The part converted before the stop is a complete file.
-  const test::TMediaReadout media = test::ReadMedia(OutputFiles(out).at(0));
-  EXPECT_GT(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 0);
-  EXPECT_LT(media.First(AVMEDIA_TYPE_VIDEO)->Duration, 19.0);
+}
+
+TEST_F(ConvertCli, ADamagedFormatFileIsReplacedBeforeTheRun) {
+  const std::string installed = Folder + "data/" + kFormatFileName;
+  test::WriteText(installed, "");
+  const test::TProgramRun run =
+      Convert({"--format", "103", "--output-dir", Folder + "out", test::Fixture(Clip(320, 240), "avi")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "The format file " + installed + " was damaged")) << run.Err;
+  EXPECT_EQ(test::ReadText(installed + ".damaged"), "");
+  // The format's video survives: without the check it would have been audio only.
+  EXPECT_EQ(test::ReadMedia(OutputFiles(Folder + "out").at(0)).Count(AVMEDIA_TYPE_VIDEO), 1);
 }
 
 TEST_F(ConvertCli, UsageErrorsExitWithTwo) {

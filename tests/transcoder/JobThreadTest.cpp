@@ -2,7 +2,9 @@
 // and the termination of a job stopped before it started.
 
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/runtime/PathUtils.h"
 #include "engine/transcoder/ConvertThread.h"
 #include "engine/transcoder/FFmpeg.h"
 #include "tests/support/MediaFactory.h"
@@ -134,6 +137,67 @@ TEST(JobThread, AJobWithoutInputOrOutputEndsWithTheReason) {
     EXPECT_EQ(job.InputFileCount(), 0);
     EXPECT_EQ(job.OutputFileCount(), 0);
   }
+}
+
+// A folder on a tmpfs of 256 KiB, unmounted when it goes; empty when the
+// process may not mount.
+class TSmallDisk {
+public:
+  TSmallDisk() : Folder(test::TempDir() + "small-disk/") {
+    mkdir(Folder.c_str(), 0700);
+    if (geteuid() == 0 && mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=256k") == 0) Mounted = true;
+  }
+  ~TSmallDisk() {
+    if (Mounted) umount2(Folder.c_str(), MNT_DETACH);
+  }
+  TSmallDisk(const TSmallDisk&) = delete;
+  TSmallDisk& operator=(const TSmallDisk&) = delete;
+
+  const std::string Folder;
+  bool Mounted = false;
+};
+
+// Runs a job that fails with error and checks that its output went.
+void ExpectFailedRunRemovesItsOutput(const std::string& input, const std::string& options, const std::string& output,
+                                     const std::string& error) {
+  TCustomFFmpeg job;
+  job.InitContext();
+  ASSERT_TRUE(job.OpenInputFile(input)) << job.LastErrorMessage;
+  job.ParseOptions("vcodec=mpeg4\n" + options, true);
+  ASSERT_GT(job.CreateOutputFile(output, false), 0) << job.LastErrorMessage;
+  EXPECT_TRUE(FileExists(output));
+  job.StartConvert(false, tpNormal);
+  EXPECT_TRUE(job.ExceptionRaised);
+  EXPECT_NE(job.ExceptionMessage.find(error), std::string::npos) << job.ExceptionMessage;
+  EXPECT_FALSE(FileExists(output));
+}
+
+TEST(JobThread, ARunThatWroteNothingRemovesItsOutput) {
+  ExpectFailedRunRemovesItsOutput(SmallClip(), "ss=30", test::TempDir() + "nothing.mkv", "No frame reached the output");
+}
+
+TEST(JobThread, ARunThatFillsTheDiskRemovesItsOutput) {
+  TSmallDisk disk;
+  if (!disk.Mounted) GTEST_SKIP() << "mounting a small tmpfs for a full disk needs root";
+  test::TClipSpec large;
+  large.Seconds = 4;
+  large.Width = 640;
+  large.Height = 480;
+  ExpectFailedRunRemovesItsOutput(test::Fixture(large, "avi"), "b=4000000", disk.Folder + "full.mkv",
+                                  "No space left on device");
+}
+
+TEST(JobThread, AStoppedRunKeepsWhatItFinished) {
+  TCustomFFmpeg job;
+  Configure(job, "kept.mkv");
+  job.ProgressIntervalUs = 0;
+  job.OnProgress = [&](const TReportValues& values) {
+    if (values.FrameNumber >= 5) job.Stop(false);
+  };
+  job.StartConvert(false, tpNormal);
+  EXPECT_FALSE(job.ExceptionRaised) << job.ExceptionMessage;
+  EXPECT_FALSE(job.Finished);
+  EXPECT_GT(FileSizeOf(test::TempDir() + "kept.mkv"), 0);
 }
 
 }  // namespace

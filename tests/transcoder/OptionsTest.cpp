@@ -30,6 +30,13 @@ protected:
   TCustomFFmpeg Job;
 };
 
+// 64 coefficients of 16 with the one at index replaced.
+std::string MatrixWith(int index, const std::string& coefficient) {
+  std::string matrix;
+  for (int i = 0; i < 64; ++i) matrix += (i ? "," : "") + (i == index ? coefficient : std::string("16"));
+  return matrix;
+}
+
 TEST_F(OptionsTest, RefusalsCarryTheirMessages) {
   std::string matrix63;
   for (int i = 0; i < 63; ++i) matrix63 += (i ? "," : "") + std::to_string(i + 1);
@@ -59,6 +66,26 @@ TEST_F(OptionsTest, RefusalsCarryTheirMessages) {
        "Remember to crop first and scale second."},
       {{{"pass", "3"}}, "pass number can be only 1 or 2"},
       {{{"intra_matrix", matrix63}}, "Syntax error in matrix \"" + matrix63 + "\" at coeff 62"},
+      {{{"intra_matrix", MatrixWith(5, "0")}}, "Syntax error in matrix \"" + MatrixWith(5, "0") + "\" at coeff 5"},
+      {{{"inter_matrix", MatrixWith(63, "65536")}},
+       "Syntax error in matrix \"" + MatrixWith(63, "65536") + "\" at coeff 63"},
+      {{{"inter_matrix", MatrixWith(0, "256")}}, "Syntax error in matrix \"" + MatrixWith(0, "256") + "\" at coeff 0"},
+      {{{"inter_matrix", MatrixWith(9, "x")}}, "Syntax error in matrix \"" + MatrixWith(9, "x") + "\" at coeff 9"},
+      {{{"s", "99999x99999"}}, "Incorrect frame size"},
+      {{{"s", "16000x16000"}}, "Incorrect frame size"},
+      {{{"s", "-320x240"}}, "Incorrect frame size"},
+      {{{"r", "100000"}}, "Incorrect frame rate"},
+      {{{"r", "1/100000"}}, "Incorrect frame rate"},
+      {{{"aspect", "-4:3"}}, "Incorrect aspect ratio specification."},
+      {{{"aspect", "-1.5"}}, "Incorrect aspect ratio specification."},
+      {{{"t", "-1"}}, "Invalid value \"-1\" for option \"t\""},
+      {{{"vframes", "-5"}}, "Invalid value \"-5\" for option \"vframes\""},
+      {{{"aframes", "-1"}}, "Invalid value \"-1\" for option \"aframes\""},
+      {{{"fs", "-1000"}}, "Invalid value \"-1000\" for option \"fs\""},
+      {{{"foo", "bar"}}, "Invalid value \"bar\" for option \"foo\""},
+      {{{"b", "-1"}}, "Invalid value \"-1\" for option \"b\""},
+      {{{"g", "many"}}, "Invalid value \"many\" for option \"g\""},
+      {{{"sample_fmt", "nonexistent"}}, "Invalid value \"nonexistent\" for option \"sample_fmt\""},
       {{{"itsscale", "20:0.5"}}, "stream index over MAX_STREAMS(20)"},
       {{{"streamid", "1:"}}, "Invalid value \"1:\" for option \"streamid\", required syntax is \"index:value\""},
       {{{"streamid", "5"}}, "Invalid value \"5\" for option \"streamid\", required syntax is \"index:value\""},
@@ -182,16 +209,23 @@ TEST_F(OptionsTest, BitRatesGoToTheLibraryDefaultsAndWarnWhenTooLow) {
   EXPECT_EQ(test::VideoDefault(Job, "b"), 700000);
 }
 
-TEST_F(OptionsTest, UnknownNamesAreIgnoredAndBadLibraryValuesLogged) {
+TEST_F(OptionsTest, LimitsTakeTheLargestSensibleValues) {
+  Job.ParseOption("s", "8192x4608");
+  EXPECT_EQ(Job.Settings.FrameWidth, 8192);
+  Job.ParseOption("r", "1000");
+  EXPECT_EQ(Job.Settings.FrameRate.num, 1000);
+  Job.ParseOption("intra_matrix", MatrixWith(0, "255"));
+  EXPECT_EQ((*Job.Settings.IntraMatrix)[0], 255);
+  Job.ParseOption("t", "0");
+  Job.ParseOption("fs", "0");
+  EXPECT_EQ(Job.Settings.RecordingTime, 0);
+}
+
+TEST_F(OptionsTest, AcceptedAndIgnoredNamesOnlyLog) {
   test::TLogCapture log;
-  const TTranscoderSettings before = Job.Settings;
-  EXPECT_NO_THROW(Job.ParseOption("no_such_option_anywhere", "1"));
-  EXPECT_EQ(Job.Settings.AudioSampleRate, before.AudioSampleRate);
-  EXPECT_TRUE(Job.LibraryOptions.OptionNames().empty());
-  EXPECT_NO_THROW(Job.ParseOption("g", "many"));
-  EXPECT_TRUE(log.Contains("Invalid value \"many\" for option \"g\""));
   Job.ParseOption("version", "");
   EXPECT_TRUE(log.Contains("Do nothing: option - version"));
+  EXPECT_TRUE(Job.LibraryOptions.OptionNames().empty());
 }
 
 TEST_F(OptionsTest, OlderOptionNamesAndValuesAreTranslated) {

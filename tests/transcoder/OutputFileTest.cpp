@@ -12,13 +12,7 @@
 namespace quib {
 namespace {
 
-test::TClipSpec Clip(bool video, bool audio) {
-  test::TClipSpec spec;
-  spec.Seconds = 1;
-  spec.Video = video;
-  spec.Audio = audio;
-  return spec;
-}
+test::TClipSpec Clip(bool video, bool audio) { return test::ClipWith(1, video, audio); }
 
 class OutputFileTest : public testing::Test {
 protected:

@@ -13,49 +13,10 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaFactory.h"
 #include "tests/support/MediaReader.h"
-#include "tests/support/MediaFactory.h"
-#include "tests/transcoder/JobError.h"
+#include "tests/transcoder/RunFixture.h"
 
 namespace quib {
 namespace {
-
-struct TFileArg {
-  std::string Options;
-  std::string Name;
-  bool Join = false;
-};
-
-// Configures a job from option lists and runs it on this thread.
-class RunTest : public testing::Test {
-protected:
-  void SetUp() override { Job.InitContext(); }
-
-  void Configure(const std::vector<TFileArg>& inputs, const std::vector<TFileArg>& outputs) {
-    for (const TFileArg& input : inputs) {
-      Job.ParseOptions(input.Options, true);
-      ASSERT_TRUE(Job.OpenInputFile(input.Name)) << Job.LastErrorMessage;
-    }
-    for (const TFileArg& output : outputs) {
-      for (const auto& [name, value] : SplitOptionList(output.Options)) Job.ParseOption(name, value);
-      ASSERT_GT(Job.CreateOutputFile(output.Name, output.Join), 0) << Job.LastErrorMessage;
-    }
-  }
-
-  std::string Run() { return test::TranscodeError(Job); }
-
-  static std::string Out(const std::string& name) { return test::TempDir() + name; }
-
-  static test::TClipSpec Clip(double seconds) {
-    test::TClipSpec spec;
-    spec.Seconds = seconds;
-    spec.Width = 640;
-    spec.Height = 480;
-    spec.VideoBitRate = 2000000;
-    return spec;
-  }
-
-  TCustomFFmpeg Job;
-};
 
 void ExpectTogetherAndComplete(const test::TMediaReadout& media, double seconds, int frames) {
   const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);
@@ -273,6 +234,73 @@ TEST_F(RunTest, SubtitlesAreDecodedAndEncodedAgain) {
   EXPECT_EQ(subtitles->Packets, 3);
 }
 
+TEST_F(RunTest, WithoutAnEncoderNameTheFormatsOwnSubtitleEncoderTakesSubtitlesItCan) {
+  const struct {
+    const char* Source;  // the source's subtitle encoder
+    const char* File;
+    const char* Codec;   // "": the output goes without subtitles
+  } kCases[] = {
+      {"subrip", "own-subtitles.mkv", "ass"},
+      {"subrip", "own-subtitles.webm", "webvtt"},
+      {"dvdsub", "picture-subtitles.mkv", ""},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.File);
+    test::TClipSpec spec = Clip(3);
+    spec.Subtitles = true;
+    spec.SubtitleCodec = row.Source;
+    const bool webm = std::string(row.File).find(".webm") != std::string::npos;
+    Job.InitContext();
+    test::TLogCapture log(llInfo);
+    Configure({{"", test::Fixture(spec, "mkv")}},
+              {{webm ? "vcodec=libvpx<CRLF>acodec=libvorbis" : "vcodec=mpeg4<CRLF>acodec=mp2", Out(row.File)}});
+    ASSERT_EQ(Run(), "");
+    Job.ClearContext();
+    const test::TMediaReadout media = test::ReadMedia(Out(row.File));
+    EXPECT_NE(media.First(AVMEDIA_TYPE_VIDEO), nullptr);
+    const test::TStreamReadout* subtitles = media.First(AVMEDIA_TYPE_SUBTITLE);
+    if (*row.Codec) {
+      ASSERT_NE(subtitles, nullptr);
+      EXPECT_EQ(subtitles->Codec, row.Codec);
+      EXPECT_EQ(subtitles->Packets, 3);
+    } else {
+      EXPECT_EQ(subtitles, nullptr);
+      EXPECT_TRUE(log.Contains("The output goes without subtitles: matroska has no subtitle encoder for "
+                               "dvd_subtitle subtitles"));
+    }
+  }
+}
+
+TEST_F(RunTest, ARunThatWritesNoFrameFails) {
+  const struct {
+    const char* Options;
+  } kCases[] = {{"ss=30"}, {"vframes=0<CRLF>an"}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Options);
+    Job.InitContext();
+    Configure({{"", test::Fixture(Clip(1), "avi")}}, {{std::string("vcodec=mpeg4<CRLF>") + row.Options, Out("empty.avi")}});
+    EXPECT_EQ(Run(), "No frame reached the output: the input has no decodable stream, or the start lies beyond its end");
+  }
+}
+
+TEST_F(RunTest, AnInputIsNeverItsOwnOutput) {
+  const std::string input = Out("own-input.avi");
+  std::filesystem::copy_file(test::Fixture(Clip(1), "avi"), input, std::filesystem::copy_options::overwrite_existing);
+  const std::int64_t size = FileSizeOf(input);
+  const std::string link = Out("own-input-link.avi");
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(input, link);
+  for (const std::string& output : {input, link, Out("./own-input.avi")}) {
+    SCOPED_TRACE(output);
+    Job.InitContext();
+    ASSERT_TRUE(Job.OpenInputFile(input)) << Job.LastErrorMessage;
+    EXPECT_EQ(Job.CreateOutputFile(output, false), -1);
+    EXPECT_EQ(Job.LastErrorMessage, output + ": the output is the same file as input #0");
+    Job.ClearContext();
+    EXPECT_EQ(FileSizeOf(input), size);
+  }
+}
+
 TEST_F(RunTest, StatisticsFileHasALinePerEncodedFrame) {
   const std::string stats = Out("vstats.log");
   Configure({{"", test::Fixture(Clip(1), "avi")}},
@@ -315,7 +343,9 @@ TEST_F(RunTest, DamagedInputConvertsPastTheDamageOrFailsWithExitOnError) {
 
 TEST_F(RunTest, AFailedRunLeavesNoEmptyOutput) {
   Configure({{"", test::Fixture(Clip(1), "avi")}}, {{"vcodec=libx264<CRLF>s=99x99", Out("never.mp4")}});
+  test::TLogCapture log;
   EXPECT_EQ(Run().rfind("Error while opening encoder for output stream #0.0 (Video)", 0), 0u);
+  EXPECT_FALSE(log.Contains("Error while opening encoder"));  // only raised: the job's end logs it once
   Job.ClearContext();
   EXPECT_FALSE(FileExists(Out("never.mp4")));
 }

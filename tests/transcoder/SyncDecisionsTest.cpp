@@ -57,5 +57,22 @@ TEST(SyncDecisions, AudioDropsAddsOrStretchesSamples) {
   }
 }
 
+TEST(SyncDecisions, AudioWithoutSyncOnlyMovesForward) {
+  const struct {
+    std::int64_t InputSamples, Queued, Counted;
+    bool Started;
+    std::int64_t Position;
+  } kCases[] = {
+      {24000, 0, 0, false, 24000},        // the first block starts where its time stamp says
+      {50000, 1000, 48000, true, 48000},  // on time: what was sent counts
+      {47000, 1000, 48000, true, 48000},  // overlapping the samples sent: never back
+      {52000, 1000, 48000, true, 48000},  // a small step forward is no gap
+      {58000, 1000, 48000, true, 57000},  // a gap beyond 0.1 s is kept
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(DecideAudioPosition({c.InputSamples, c.Queued, c.Counted, c.Started, 4800}), c.Position)
+        << c.InputSamples << " " << c.Counted;
+}
+
 }  // namespace
 }  // namespace quib

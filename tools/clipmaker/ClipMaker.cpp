@@ -153,7 +153,14 @@ void StoreSample(AVFrame* frame, int channel, int index, double value) {
   }
 }
 
-void FillSamples(TGenerator& g, double toneHz) {
+// The tone, or silence in the off half of a burst.
+double ToneAt(std::int64_t index, int sampleRate, const TClipSpec& spec) {
+  const bool off = spec.ToneBurst > 0 &&
+                   static_cast<std::int64_t>(static_cast<double>(index) / sampleRate / spec.ToneBurst) % 2 == 1;
+  return off ? 0.0 : TestSample(index, sampleRate, spec.ToneHz);
+}
+
+void FillSamples(TGenerator& g, const TClipSpec& spec) {
   AVCodecContext* c = g.Encoder.get();
   const bool anySize = c->frame_size == 0 || (c->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
   const bool smallLast = anySize || (c->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
@@ -167,7 +174,7 @@ void FillSamples(TGenerator& g, double toneHz) {
   ff::av_channel_layout_default(&frame->ch_layout, c->ch_layout.nb_channels);
   Check(ff::av_frame_get_buffer(frame, 0), "allocate samples");
   for (int i = 0; i < frame->nb_samples; ++i) {
-    const double value = i < wanted ? TestSample(g.Next + i, c->sample_rate, toneHz) : 0.0;
+    const double value = i < wanted ? ToneAt(g.Next + i, c->sample_rate, spec) : 0.0;
     for (int ch = 0; ch < c->ch_layout.nb_channels; ++ch) StoreSample(frame, ch, i, value);
   }
   frame->pts = g.Next;
@@ -198,7 +205,7 @@ void Step(TGenerator& g, const TClipSpec& spec, AVFormatContext* output, AVPacke
     return;
   } else {
     if (isVideo) FillPicture(g);
-    else FillSamples(g, spec.ToneHz);
+    else FillSamples(g, spec);
     Check(ff::avcodec_send_frame(g.Encoder.get(), g.Frame.get()), "encode a frame");
   }
   WritePackets(g, output, packet);
@@ -216,18 +223,45 @@ const char kAssHeader[] =
     "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\n\n[Events]\n"
     "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
 
-// A subrip stream of one cue a second, written after the header (the muxer interleaves it).
+// The cue as text, or as a bar of colour 1 on a 4-colour palette for picture encoders.
+void FillCue(AVSubtitleRect& rect, int cue, bool picture) {
+  if (!picture) {
+    rect.type = SUBTITLE_ASS;
+    rect.ass = ff::av_strdup(Format("%d,0,Default,,0,0,0,,Line %d", cue, cue + 1).c_str());
+    return;
+  }
+  rect.type = SUBTITLE_BITMAP;
+  rect.x = 16;
+  rect.y = 16;
+  rect.w = 64;
+  rect.h = 16;
+  rect.nb_colors = 4;
+  rect.linesize[0] = rect.w;
+  rect.data[0] = static_cast<std::uint8_t*>(ff::av_mallocz(static_cast<std::size_t>(rect.w) * rect.h));
+  std::fill(rect.data[0], rect.data[0] + rect.w * rect.h, 1);
+  rect.data[1] = static_cast<std::uint8_t*>(ff::av_mallocz(4 * sizeof(std::uint32_t)));
+  const std::uint32_t palette[4] = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0xFF808080};
+  std::copy(palette, palette + 4, reinterpret_cast<std::uint32_t*>(rect.data[1]));
+}
+
+// A subtitle stream of one cue a second, written after the header (the muxer interleaves it).
 struct TSubtitleWriter {
   TCodecContextPtr Encoder;
   AVStream* Stream = nullptr;
+  bool Picture = false;
 
-  TSubtitleWriter(AVFormatContext* output) {
-    const AVCodec* codec = FindEncoder("subrip");
+  TSubtitleWriter(AVFormatContext* output, const TClipSpec& spec) {
+    const AVCodec* codec = FindEncoder(spec.SubtitleCodec);
+    Picture = ff::avcodec_descriptor_get(codec->id)->props & AV_CODEC_PROP_BITMAP_SUB;
     Encoder.reset(ff::avcodec_alloc_context3(codec));
+    Encoder->width = spec.Width;
+    Encoder->height = spec.Height;
     Encoder->time_base = AVRational{1, 1000};
-    Encoder->subtitle_header = reinterpret_cast<std::uint8_t*>(ff::av_strdup(kAssHeader));
-    Encoder->subtitle_header_size = static_cast<int>(sizeof kAssHeader - 1);
-    Check(ff::avcodec_open2(Encoder.get(), codec, nullptr), "open encoder subrip");
+    if (!Picture) {
+      Encoder->subtitle_header = reinterpret_cast<std::uint8_t*>(ff::av_strdup(kAssHeader));
+      Encoder->subtitle_header_size = static_cast<int>(sizeof kAssHeader - 1);
+    }
+    Check(ff::avcodec_open2(Encoder.get(), codec, nullptr), "open encoder " + spec.SubtitleCodec);
     Stream = ff::avformat_new_stream(output, nullptr);
     if (!Stream) throw std::runtime_error("Cannot add a stream");
     Stream->time_base = Encoder->time_base;
@@ -241,8 +275,7 @@ struct TSubtitleWriter {
       subtitle.num_rects = 1;
       subtitle.rects = static_cast<AVSubtitleRect**>(ff::av_mallocz(sizeof(AVSubtitleRect*)));
       subtitle.rects[0] = static_cast<AVSubtitleRect*>(ff::av_mallocz(sizeof(AVSubtitleRect)));
-      subtitle.rects[0]->type = SUBTITLE_ASS;
-      subtitle.rects[0]->ass = ff::av_strdup(Format("%d,0,Default,,0,0,0,,Line %d", cue, cue + 1).c_str());
+      FillCue(*subtitle.rects[0], cue, Picture);
       subtitle.end_display_time = 900;
       subtitle.pts = static_cast<std::int64_t>(cue) * AV_TIME_BASE;
       const int size = ff::avcodec_encode_subtitle(Encoder.get(), buffer.data(), static_cast<int>(buffer.size()), &subtitle);
@@ -280,7 +313,7 @@ void MakeClip(const std::string& fileName, const TClipSpec& spec) {
   if (spec.Video) generators.push_back(VideoGenerator(spec, output.get()));
   if (spec.Audio) generators.push_back(AudioGenerator(spec, output.get()));
   std::optional<TSubtitleWriter> subtitles;
-  if (spec.Subtitles) subtitles.emplace(output.get());
+  if (spec.Subtitles) subtitles.emplace(output.get(), spec);
   for (TGenerator& g : generators)
     SetTags(g.Stream->metadata, g.Encoder->codec_type == AVMEDIA_TYPE_VIDEO ? spec.VideoTags : spec.AudioTags);
   if (!(output->oformat->flags & AVFMT_NOFILE))

@@ -31,9 +31,11 @@ struct TClipSpec {
   int Channels = 2;
   std::string AudioCodec = "pcm_s16le";
   double ToneHz = 440.0;
+  double ToneBurst = 0;                          // seconds the tone is on, then off; 0: always on
   double AudioStart = 0;                         // seconds before the first sample
 
   bool Subtitles = false;                        // one cue a second: "Line 1", "Line 2", ...
+  std::string SubtitleCodec = "subrip";          // a picture encoder ("dvdsub") shows each cue as a bar
 
   std::map<std::string, std::string> Tags;       // container metadata
   std::map<std::string, std::string> VideoTags;  // stream metadata ("language", ...)

@@ -7,18 +7,26 @@
 namespace quib {
 namespace {
 
+// Ctrl+C, a polite kill and a closed terminal all ask for the same orderly stop.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 volatile std::sig_atomic_t Interrupted = 0;
 
+void HandleStopSignals(void (*handler)(int)) {
+  for (const int signal : kStopSignals) std::signal(signal, handler);
+}
+
+// The next stop signal ends the program at once.
 void OnInterrupt(int) {
   Interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);
+  HandleStopSignals(SIG_DFL);
 }
 
 }  // namespace
 
 void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended) {
   Interrupted = 0;
-  std::signal(SIGINT, OnInterrupt);
+  HandleStopSignals(OnInterrupt);
   component.StartTask(1);
   bool stopping = false;
   WaitPumping([&] {
@@ -28,7 +36,7 @@ void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::functi
     }
     return ended();
   });
-  std::signal(SIGINT, SIG_DFL);
+  HandleStopSignals(SIG_DFL);
 }
 
 }  // namespace quib

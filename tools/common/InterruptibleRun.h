@@ -1,7 +1,7 @@
 #pragma once
 // The command-line programs' run loop: the component's tasks run on its
-// worker while this thread pumps main-thread calls. The first Ctrl+C stops
-// the run; a second one ends the program at once.
+// worker while this thread pumps main-thread calls. The first Ctrl+C (or
+// SIGTERM, or SIGHUP) stops the run; a second one ends the program at once.
 
 #include <functional>
 

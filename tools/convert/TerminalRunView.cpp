@@ -1,6 +1,8 @@
 #include "tools/convert/TerminalRunView.h"
 
+#include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
+#include "tools/common/TerminalText.h"
 
 namespace quib {
 
@@ -18,7 +20,17 @@ void TTerminalRunView::ShowProgress(int, int percent, const std::string& elapsed
   const std::string bar = Progress.OnTerminal() ? " " + ProgressBar(percent) : "";
   const std::string amount = percent < 0 ? "   ?" : Format("%3d%%", percent);
   Progress.Show(Format("%s%s %s %s / %s, %s  %s", counter.c_str(), bar.c_str(), amount.c_str(), elapsed.c_str(),
-                       length.c_str(), size.c_str(), caption.c_str()));
+                       length.c_str(), size.c_str(), EscapedForTerminal(caption).c_str()));
+}
+
+void TTerminalRunView::Line(const std::string& text) {
+  EndBar();
+  std::fprintf(Out, "%s\n", text.c_str());
+}
+
+const std::string& TTerminalRunView::SourceOf(int row) const {
+  static const std::string kUnknown = "?";
+  return row >= 0 && row < static_cast<int>(Sources.size()) ? Sources[row] : kUnknown;
 }
 
 void TTerminalRunView::EndBar() {
@@ -26,39 +38,44 @@ void TTerminalRunView::EndBar() {
   LastTenth = -1;
 }
 
-void TTerminalRunView::RowSkipped(int row, const std::string& reason) {
-  FileFailed(row < static_cast<int>(Sources.size()) ? Sources[row] : "?", reason);
-}
+void TTerminalRunView::RowSkipped(int row, const std::string& reason) { FileFailed(SourceOf(row), reason); }
 
 void TTerminalRunView::FileFailed(const std::string& file, const std::string& reason) {
-  EndBar();
-  std::fprintf(Out, "FAILED  %s: %s\n", file.c_str(), reason.c_str());
+  Line("FAILED  " + EscapedForTerminal(file) + ": " + EscapedForTerminal(reason));
   ++FailedCount;
 }
 
+void TTerminalRunView::FileSkipped(const std::string& file, const std::string& reason) {
+  Line("SKIPPED " + EscapedForTerminal(file) + ": " + reason);
+}
+
 void TTerminalRunView::TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) {
-  EndBar();
-  const std::string& source = row < static_cast<int>(Sources.size()) ? Sources[row] : destination;
+  const std::string source = EscapedForTerminal(SourceOf(row)), output = EscapedForTerminal(destination);
   if (finished) {
-    std::fprintf(Out, "OK      %s -> %s\n", source.c_str(), destination.c_str());
+    Line("OK      " + source + " -> " + output);
     ++ConvertedCount;
-  } else {
-    if (error.empty())
-      std::fprintf(Out, "STOPPED %s: what was converted is kept in %s\n", source.c_str(), destination.c_str());
-    else
-      std::fprintf(Out, "FAILED  %s: %s\n", source.c_str(), error.c_str());
-    ++FailedCount;
+    return;
   }
+  if (error.empty())
+    Line("STOPPED " + source + ": what was converted is kept in " + output);
+  else if (FileExists(destination))
+    Line("FAILED  " + source + ": " + EscapedForTerminal(error) + "; the output is kept in " + output);
+  else
+    Line("FAILED  " + source + ": " + EscapedForTerminal(error));
+  ++FailedCount;
+}
+
+void TTerminalRunView::TaskNotStarted(int row, const std::string&) {
+  Line("NOT CONVERTED " + EscapedForTerminal(SourceOf(row)) + ": the run was stopped before its turn");
+  ++NotStartedCount;
 }
 
 void TTerminalRunView::ShowMessage(const std::string& caption, const std::string& text, TMessageIcon) {
-  EndBar();
-  std::fprintf(Out, "%s: %s\n", caption.c_str(), text.c_str());
+  Line(caption + ": " + EscapedForTerminal(text));
 }
 
 bool TTerminalRunView::AskYesNo(const std::string& caption, const std::string& text) {
-  EndBar();
-  std::fprintf(Out, "%s: %s %s\n", caption.c_str(), text.c_str(), Answer ? "Yes" : "No");
+  Line(caption + ": " + EscapedForTerminal(text) + (Answer ? " Yes" : " No"));
   return Answer;
 }
 

@@ -25,6 +25,7 @@ public:
   void ShowPreview(const TBitmap24&) override {}
   void RowSkipped(int row, const std::string& reason) override;
   void TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) override;
+  void TaskNotStarted(int row, const std::string& destination) override;
   void RunEnded() override { Ended = true; }
   bool OpenFolderAfterRun() const override { return false; }
   bool ShutDownAfterRun() const override { return false; }
@@ -39,14 +40,20 @@ public:
 
   // A file that failed before the run (cannot be opened), by name.
   void FileFailed(const std::string& file, const std::string& reason);
+  // A file left out without a fault of its own (given twice).
+  void FileSkipped(const std::string& file, const std::string& reason);
   void SetRows(const std::vector<std::string>& sources) { Sources = sources; }
 
   bool HasEnded() const { return Ended; }
   int Converted() const { return ConvertedCount; }
   int Failed() const { return FailedCount; }
+  int NotStarted() const { return NotStartedCount; }
 
 private:
   void EndBar();
+  const std::string& SourceOf(int row) const;
+  // A report line; texts from outside (names, reasons) come escaped.
+  void Line(const std::string& text);
 
   std::FILE* Out;
   TProgressLine Progress;
@@ -56,6 +63,7 @@ private:
   bool Ended = false;
   int ConvertedCount = 0;
   int FailedCount = 0;
+  int NotStartedCount = 0;
 };
 
 }  // namespace quib

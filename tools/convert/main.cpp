@@ -14,14 +14,17 @@
 #include "app/core/ConversionItem.h"
 #include "app/core/FolderChecks.h"
 #include "app/core/FormatCatalogue.h"
+#include "app/core/FormatFileCheck.h"
 #include "app/core/GlobalUnit.h"
 #include "app/core/PictureFile.h"
 #include "app/core/RunControl.h"
 #include "app/core/TextLayer.h"
 #include "engine/probe/AVProbe.h"
+#include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 #include "tools/common/InterruptibleRun.h"
+#include "tools/common/TerminalText.h"
 #include "tools/convert/ConvertArguments.h"
 #include "tools/convert/TerminalRunView.h"
 
@@ -30,7 +33,7 @@ namespace {
 using namespace quib;
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", EscapedForTerminal(message).c_str());
   return 1;
 }
 
@@ -100,8 +103,12 @@ void ApplyChoices(const TConvertArguments& arguments, TlvFilesRecord& item) {
 int Convert(const TConvertArguments& arguments) {
   TGlobalObject global;
   global.StartUp();
+  if (const std::string notice = RepairFormatFile(global.FormatIniPath(), ShippedFormatFile()); !notice.empty())
+    std::fprintf(stderr, "%s\n", EscapedForTerminal(notice).c_str());
   const TSettingsStore settings = global.Settings();
-  CheckStartupFolders(settings);
+  // A folder named on the command line is the only one the run touches.
+  const std::string outputDir = AbsoluteFileName(arguments.OutputDir);
+  if (outputDir.empty()) CheckStartupFolders(settings);
   if (arguments.ListFormats) {
     ListFormats();
     if (arguments.Files.empty()) return 0;
@@ -116,19 +123,22 @@ int Convert(const TConvertArguments& arguments) {
   }
   // A picture that cannot be read would leave every file without its watermark.
   if (!arguments.ImageWatermark.empty()) LoadWatermarkPicture(arguments.ImageWatermark);
-  if (!arguments.OutputDir.empty()) {
+  if (!outputDir.empty()) {
     std::error_code error;
-    std::filesystem::create_directories(arguments.OutputDir, error);
-    if (error) return Fail("Cannot create output directory: " + arguments.OutputDir + ": " + error.message());
+    std::filesystem::create_directories(outputDir, error);
+    if (error) return Fail("Cannot create output directory: " + outputDir + ": " + error.message());
   }
 
   DEVevuzUZU component;
   if (!component.LoadLibraries(ExecutableDir() + "LibAV")) return Fail(component.LastErrMsg());
   TTerminalRunView view(stderr, arguments.Yes);
   std::vector<TlvFilesRecord> items = AddSourceFiles(
-      component, settings, view, {}, arguments.Files, [&](const std::string& file, const std::string& reason) {
-        view.FileFailed(file, reason.empty() ? "not a media file, or already listed" : reason);
-      });
+      component, settings, view, {}, arguments.Files,
+      [&](const std::string& file, const std::string& reason) {
+        if (reason == kAlreadyListed) view.FileSkipped(file, reason);
+        else view.FileFailed(file, reason.empty() ? "a folder, not a media file" : reason);
+      },
+      outputDir);
   std::vector<TTaskRow> rows;
   std::vector<std::string> sources;
   for (TlvFilesRecord& item : items) {
@@ -143,11 +153,13 @@ int Convert(const TConvertArguments& arguments) {
   view.SetRows(sources);
 
   TRunControl control(component, settings, view, view, view);
-  if (!rows.empty() && control.Prepare(rows, code, arguments.OutputDir)) {
+  if (!rows.empty() && control.Prepare(rows, code, outputDir)) {
     RunInterruptibly(component, false, [&] { return view.HasEnded(); });
   }
-  std::fprintf(stderr, "%d converted, %d failed\n", view.Converted(), view.Failed());
-  return view.Failed() == 0 && view.Converted() > 0 ? 0 : 1;
+  std::fprintf(stderr, "%d converted, %d failed", view.Converted(), view.Failed());
+  if (view.NotStarted() > 0) std::fprintf(stderr, ", %d not converted", view.NotStarted());
+  std::fputc('\n', stderr);
+  return view.Failed() == 0 && view.NotStarted() == 0 && view.Converted() > 0 ? 0 : 1;
 }
 
 }  // namespace

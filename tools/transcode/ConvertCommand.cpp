@@ -5,8 +5,10 @@
 
 #include "engine/component/DEVevuzUZU.h"
 #include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/LocalFiles.h"
 #include "tools/common/InterruptibleRun.h"
 #include "tools/common/ProgressLine.h"
+#include "tools/common/TerminalText.h"
 #include "tools/transcode/ReportText.h"
 
 namespace quib {
@@ -16,25 +18,27 @@ namespace {
 struct TOutcome {
   std::mutex Lock;
   bool AllDone = false;       // the run's last event came; guarded by Lock
-  TTerminateInfo Task{0, false, false, {}};  // guarded by Lock
+  TTerminateInfo Task{0, false, false, {}, false};  // guarded by Lock
 };
 
 // Makes the task: every input, then every output with its option list; an
-// empty result means it is ready to run.
+// empty result means it is ready to run. Names reach the engine absolute, so
+// that only a name that spells its scheme ("http://") is taken as a URL.
 std::string AddConversion(DEVevuzUZU& converter, const TConvertCommand& command) {
   int task = -1;
   for (const TConvertFile& input : command.Inputs) {
     TInputOptions options;
     options.ExtraOptions = input.Options;
-    const bool added = task < 0 ? (task = converter.AddTask(input.Name, &options)) >= 0
-                                : converter.AddInput(task, input.Name, &options);
+    const std::string name = FileArgument(input.Name);
+    const bool added = task < 0 ? (task = converter.AddTask(name, &options)) >= 0
+                                : converter.AddInput(task, name, &options);
     if (!added) return converter.LastErrMsg();
   }
   for (const TConvertFile& output : command.Outputs) {
     TOutputOptions options;
     options.ExtraOptions = output.Options;
     options.Join = output.Join;
-    if (!converter.SetOutputFile(task, output.Name, &options)) return converter.LastErrMsg();
+    if (!converter.SetOutputFile(task, FileArgument(output.Name), &options)) return converter.LastErrMsg();
   }
   return {};
 }
@@ -72,7 +76,7 @@ int ConvertWithLog(const TConvertCommand& command, TProgressLine& progress) {
   converter.SetPreview(command.Preview);
   const std::string error = AddConversion(converter, command);
   if (error.empty()) return Convert(converter, progress);
-  std::fprintf(stderr, "%s\n", error.c_str());
+  std::fprintf(stderr, "%s\n", EscapedForTerminal(error).c_str());
   return 1;
 }
 
@@ -120,7 +124,7 @@ int RunConvertCommand(const TConvertCommand& command) {
   // Log lines and progress reports both arrive on this thread.
   GetLogger().SetOnLog([&](const void*, std::uint32_t, TLogLevel, const std::string& message) {
     progress.Break();
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", EscapedForTerminal(message).c_str());
   });
   const int code = ConvertWithLog(command, progress);
   GetLogger().SetOnLog(nullptr);

@@ -14,7 +14,9 @@
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/EngineError.h"
 #include "engine/runtime/FFmpegLoader.h"
+#include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/PathUtils.h"
+#include "tools/common/TerminalText.h"
 #include "tools/transcode/ConvertCommand.h"
 
 namespace {
@@ -26,13 +28,13 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", EscapedForTerminal(message).c_str());
   return kFailed;
 }
 
 int ShowInfo(const std::string& fileName) {
   TAVProbe probe;
-  if (!probe.LoadFile(fileName)) return Fail(probe.LastErrMsg());
+  if (!probe.LoadFile(FileArgument(fileName))) return Fail(probe.LastErrMsg());
   const std::string text = probe.GetInfoText();
   std::fwrite(text.data(), 1, text.size(), stdout);
   return kDone;
