@@ -65,7 +65,9 @@ void Reject(QWidget* window) {
 // The editors, each with an edit a user would make.
 void SaveEditors(TfrmMain& main, const QDir& folder) {
   SaveModal([&] { main.OpenTrim(); }, folder.filePath("trim-editor.png"), Reject, [](QWidget* window) {
-    window->findChild<TSelectionBar*>("trcPosition")->SetSelection({2, 6});
+    auto* bar = window->findChild<TSelectionBar*>("trcPosition");
+    bar->SetSelection({2, 6});
+    emit bar->MarkerMoved(6);  // as the mouse would have moved it
   });
   SaveModal([&] { main.OpenCrop(); }, folder.filePath("crop-editor.png"), Reject, [](QWidget* window) {
     window->findChild<QSpinBox*>("spedUp")->stepBy(30);

@@ -149,6 +149,7 @@ bool TfrmTrim::Load(TlvFilesRecord& item) {
 }
 
 int TfrmTrim::Execute(TlvFilesRecord& item) {
+  if (!isVisible()) adjustSize();  // the panel at the size it shows, for the player to scale to
   Load(item);
   return exec();
 }
