@@ -8,6 +8,7 @@
 #include "app/core/FolderChecks.h"
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/LocalFiles.h"
+#include "engine/runtime/PathUtils.h"
 
 namespace quib {
 namespace {
