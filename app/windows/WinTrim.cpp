@@ -149,7 +149,10 @@ bool TfrmTrim::Load(TlvFilesRecord& item) {
 }
 
 int TfrmTrim::Execute(TlvFilesRecord& item) {
-  if (!isVisible()) adjustSize();  // the panel at the size it shows, for the player to scale to
+  if (!isVisible()) {  // the panel at the size it shows, for the player to scale to
+    adjustSize();
+    layout()->activate();
+  }
   Load(item);
   return exec();
 }
