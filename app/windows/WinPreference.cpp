@@ -24,6 +24,7 @@ TfrmPreference::TfrmPreference(const TMainServices& services, QWidget* parent) :
   edtSnapDirectory = new QLineEdit(this);
   edtSnapDirectory->setObjectName("edtSnapDirectory");
   edtSnapDirectory->setReadOnly(true);
+  edtSnapDirectory->setMinimumWidth(300);  // long folder names stay readable
   auto* open = NamedButton("&Open", "btnOpen", this);
   auto* browse = NamedButton("&Brows", "btnBrowse", this);
   connect(open, &QPushButton::clicked, this, &TfrmPreference::OpenFolder);
