@@ -14,11 +14,16 @@ const char kConvertUsage[] =
     "Usage: quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]\n"
     "                    [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]\n"
     "                    [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]\n"
-    "                    [--list-formats] [--yes|--no] FILE...\n"
+    "                    [--threads N] [--jobs N] [--list-formats] [--yes|--no] FILE...\n"
     "Colour: brightness and saturation 0..512 (255 unchanged), contrast -100..100 and\n"
-    "exposure -255..512 (0 unchanged). --yes/--no answers the converter's questions.\n";
+    "exposure -255..512 (0 unchanged). --yes/--no answers the converter's questions.\n"
+    "--threads: codec threads per file (0 every core; default: the settings' choice, or\n"
+    "an equal share of the cores with --jobs). --jobs: files converted at once (default 1).\n";
 
 namespace {
+
+constexpr int kMostThreads = 256;
+constexpr int kMostJobs = 64;
 
 // Seconds from 0 up to the longest duration a conversion item holds.
 bool ReadSeconds(const std::string& text, double& value) {
@@ -75,6 +80,8 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
       {"--exposure", integer(result.Exposure, -255, 512)},
       {"--text-watermark", [&](const std::string& text) { return !(result.TextWatermark = text).empty(); }},
       {"--image-watermark", [&](const std::string& text) { return !(result.ImageWatermark = text).empty(); }},
+      {"--threads", integer(result.Threads, 0, kMostThreads)},
+      {"--jobs", integer(result.Jobs, 1, kMostJobs)},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

@@ -4,7 +4,7 @@
 //   quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]
 //                [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]
 //                [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]
-//                [--list-formats] [--yes|--no] FILE...
+//                [--threads N] [--jobs N] [--list-formats] [--yes|--no] FILE...
 
 #include <array>
 #include <optional>
@@ -21,6 +21,8 @@ struct TConvertArguments {
   std::optional<int> Brightness, Contrast, Saturation, Exposure;
   std::string TextWatermark;
   std::string ImageWatermark;
+  std::optional<int> Threads;  // codec threads per file, 0 automatic
+  std::optional<int> Jobs;     // files at once
   bool ListFormats = false;
   bool Yes = true;  // the answer to questions
   std::vector<std::string> Files;

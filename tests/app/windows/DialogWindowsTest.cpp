@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "app/widgets/TFormatListDelegate.h"
 #include "app/windows/WinFileInfo.h"
@@ -101,17 +104,24 @@ TEST(DialogWindows, PreferencesRoundTrip) {
     jpg->click();
     EXPECT_FALSE(window.findChild<QSpinBox*>("spedCmp")->isEnabled());
     window.findChild<QSpinBox*>("spedCmp")->setValue(77);
+    auto* cores = window.findChild<QComboBox*>("cmbThreads");
+    EXPECT_EQ(cores->currentText(), "Automatic");
+    EXPECT_EQ(cores->count(), static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u)) + 1);
+    cores->setCurrentIndex(1);
     window.accept();
   }
   EXPECT_FALSE(f.Settings().SnapSmallSize());
   EXPECT_TRUE(f.Settings().SnapFullSize());
   EXPECT_FALSE(f.Settings().SnapJpg());
   EXPECT_EQ(f.Settings().JpgCompression(), 77);
+  EXPECT_EQ(f.Settings().Threads(), 1);
   TfrmPreference again(TMainServices{f.Prompts, f.Dialogs, f.Desktop}, &main);
   again.Prepare(f.Settings());
   EXPECT_EQ(again.findChild<QLineEdit*>("edtSnapDirectory")->text().toStdString(), snaps);
   EXPECT_EQ(again.findChild<QSpinBox*>("spedCmp")->value(), 77);
+  EXPECT_EQ(again.findChild<QComboBox*>("cmbThreads")->currentText(), "1");
   again.Default();
+  EXPECT_EQ(again.findChild<QComboBox*>("cmbThreads")->currentText(), "Automatic");
   again.reject();
   EXPECT_EQ(f.Settings().JpgCompression(), 77);  // Default then Cancel stores nothing
 }
