@@ -8,6 +8,7 @@
 #include "engine/runtime/Conversions.h"
 #include "engine/runtime/EngineTexts.h"
 #include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/runtime/UnicodeProtocol.h"
