@@ -9,7 +9,6 @@
 #include "app/core/FormatChoices.h"
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/LocalFiles.h"
-#include "engine/runtime/PathUtils.h"
 
 namespace quib {
 namespace {

@@ -17,4 +17,9 @@ TlvFilesRecord NewFilesRecord(const std::string& sourceFile, const std::string& 
   return item;
 }
 
+std::int64_t ConvertedLength(const TlvFilesRecord& item) {
+  if (item.TrimLength > 0) return item.TrimLength;
+  return std::max<std::int64_t>(static_cast<std::int64_t>(item.DurationSeconds) * 1000000 - item.TrimStart, 0);
+}
+
 }  // namespace quib

@@ -42,4 +42,8 @@ struct TlvFilesRecord {
 TlvFilesRecord NewFilesRecord(const std::string& sourceFile, const std::string& destinationFile,
                               std::int64_t durationUs, const std::string& zoomMode);
 
+// The media time a conversion of the item covers, µs: its trim, or from the
+// trim start to the end; 0 when the source's duration is not known.
+std::int64_t ConvertedLength(const TlvFilesRecord& item);
+
 }  // namespace quib

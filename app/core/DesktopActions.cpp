@@ -10,6 +10,10 @@ void TSystemDesktopActions::OpenFolder(const std::string& folder) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
 }
 
+void TSystemDesktopActions::OpenAddress(const std::string& address) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
 void TSystemDesktopActions::ShutDown() { QProcess::startDetached("systemctl", {"poweroff"}); }
 
 }  // namespace quib

@@ -1,6 +1,6 @@
 #pragma once
-// What the converter asks of the desktop after a run: open a folder in the
-// file browser, shut the computer down. Tests replace them.
+// What the converter asks of the desktop: open a folder in the file
+// browser, open a web page, shut the computer down. Tests replace them.
 
 #include <string>
 
@@ -11,6 +11,8 @@ public:
   virtual ~TDesktopActions() = default;
   virtual void OpenFolder(const std::string& folder) = 0;
   virtual void ShutDown() = 0;
+  // A desktop without a browser (a command line) opens nothing.
+  virtual void OpenAddress(const std::string&) {}
 };
 
 // The desktop's default handler for folders, and systemctl for the power-off.
@@ -18,6 +20,7 @@ class TSystemDesktopActions : public TDesktopActions {
 public:
   void OpenFolder(const std::string& folder) override;
   void ShutDown() override;
+  void OpenAddress(const std::string& address) override;
 };
 
 }  // namespace quib

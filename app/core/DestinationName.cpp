@@ -1,6 +1,7 @@
 #include "app/core/DestinationName.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/runtime/PathUtils.h"
 
@@ -20,13 +21,34 @@ std::string BaseName(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// The longest file name, in bytes, that the folder's file system takes.
+std::size_t NameLimit(const std::string& folder) {
+  constexpr long kCommonLimit = 255;
+  const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return static_cast<std::size_t>(limit > 0 ? limit : kCommonLimit);
+}
+
+// The text cut to at most room bytes without splitting a UTF-8 character.
+std::string CutToFit(const std::string& text, std::size_t room) {
+  if (text.size() <= room) return text;
+  std::size_t end = room;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 }  // namespace
 
 std::string MakeDestinationName(const std::string& folder, const std::string& sourcePath,
                                 const std::string& suffix) {
-  const std::string stem = IncludeTrailingPathDelimiter(folder) + BaseName(sourcePath);
-  std::string candidate = stem + "_(new)" + suffix;
-  for (long n = 1; NameTaken(candidate); ++n) candidate = stem + "_(new_" + std::to_string(n) + ")" + suffix;
+  const std::string path = IncludeTrailingPathDelimiter(folder);
+  const std::string base = BaseName(sourcePath);
+  const std::size_t limit = NameLimit(folder);
+  const auto name = [&](const std::string& marker) {
+    const std::string tail = marker + suffix;
+    return path + CutToFit(base, limit > tail.size() ? limit - tail.size() : 0) + tail;
+  };
+  std::string candidate = name("_(new)");
+  for (long n = 1; NameTaken(candidate); ++n) candidate = name("_(new_" + std::to_string(n) + ")");
   return candidate;
 }
 

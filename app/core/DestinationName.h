@@ -1,6 +1,7 @@
 #pragma once
 // Names of converted files: folder + source base name + "_(new)" + suffix,
-// or "_(new_" N ")" with the first N whose name is still free.
+// or "_(new_" N ")" with the first N whose name is still free. A base name
+// too long for the file system is shortened; marker and suffix stay whole.
 
 #include <string>
 

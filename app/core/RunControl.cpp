@@ -1,7 +1,12 @@
 #include "app/core/RunControl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 #include "app/core/ConversionOptions.h"
 #include "app/core/DestinationName.h"
@@ -9,6 +14,7 @@
 #include "app/core/ProgressText.h"
 #include "app/core/SourceFacts.h"
 #include "engine/probe/AVProbe.h"
+#include "engine/runtime/EngineTexts.h"
 #include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/PathUtils.h"
@@ -20,6 +26,14 @@ namespace {
 void ApplyPriority(DEVevuzUZU& component, int priority) {
   static const TThreadPriority kPriorities[] = {tpIdle, tpNormal, tpLower, tpLowest};
   if (priority >= 0 && priority <= 3) component.SetThreadPriority(kPriorities[priority]);
+}
+
+// Names another program may take between choosing and creating, one after another.
+constexpr int kNameAttempts = 100;
+
+// Adds "name=value" as a line of an option list.
+void AddOptionLine(std::string& list, const std::string& name, const std::string& value) {
+  list += (list.empty() ? "" : "\n") + name + "=" + value;
 }
 
 // A demuxer named by a prober ("mov,mp4,m4a,...") as the input's forced format: its first name.
@@ -94,10 +108,8 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, const TFormatChoices
   input.FileName = item.SourceFile;
   input.ForceFormat = DemuxerName(probe.FormatName());
   if (item.TrimStart >= 0) input.StartTime = item.TrimStart;
-  const std::string destination = MakeDestinationName(folder, probe.FileName(), "." + choices.FileExt);
   item.ZoomMode = choices.Zoom;
   TOutputOptions output;
-  output.FileName = destination;
   if (item.CropTop > 0 || item.CropBottom > 0 || item.CropLeft > 0 || item.CropRight > 0) {
     output.CropTop = item.CropTop;
     output.CropBottom = item.CropBottom;
@@ -107,22 +119,41 @@ bool TRunControl::AddRowTask(int row, TlvFilesRecord& item, const TFormatChoices
   if (item.TrimLength > 0) output.RecordingTime = item.TrimLength;
   BuildConversionOptions(choices, item, SourceFactsOf(probe), Prompts, output, input);
   const TExpectedOutput expected = ExpectedOutputOf(probe, input, output);
+  AddOptionLine(input.ExtraOptions, "threads", std::to_string(ThreadCount.value_or(Settings.Threads())));
+  const std::string sourceName = probe.FileName();
   probe.CloseFile();
-
-  const int task = Component.AddTask(item.SourceFile, &input);
-  if (task < 0) {
-    View.RowSkipped(row, Component.LastErrMsg());
-    return false;
-  }
   output.CustomHook = NeedsFrameRendering(item);
-  if (!Component.SetOutputFile(task, destination, &output)) {
-    View.RowSkipped(row, Component.LastErrMsg());
-    Component.RemoveTask(task);
+  std::string error;
+  const std::string destination =
+      AddTaskUnderFreeName(item.SourceFile, input, output, folder, sourceName, "." + choices.FileExt, error);
+  if (destination.empty()) {
+    View.RowSkipped(row, error);
     return false;
   }
   Destinations.push_back(destination);
   Expected.push_back(expected);
   return true;
+}
+
+// The file is created with the task, so the name is held from then on.
+std::string TRunControl::AddTaskUnderFreeName(const std::string& source, const TInputOptions& input,
+                                              TOutputOptions& output, const std::string& folder,
+                                              const std::string& sourceName, const std::string& suffix,
+                                              std::string& error) {
+  output.CreateNew = true;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string destination = MakeDestinationName(folder, sourceName, suffix);
+    output.FileName = destination;
+    TInputOptions taskInput = input;
+    const int task = Component.AddTask(source, &taskInput);
+    if (task < 0) break;
+    if (Component.SetOutputFile(task, destination, &output)) return destination;
+    error = Component.LastErrMsg();
+    Component.RemoveTask(task);
+    if (error != ErrorText(destination, AVERROR(EEXIST))) return {};
+  }
+  error = Component.LastErrMsg();
+  return {};
 }
 
 void TRunControl::Progress(const TProgressInfo& info) {
@@ -133,6 +164,7 @@ void TRunControl::Progress(const TProgressInfo& info) {
   const int percent = std::max(shown, ProgressPercent(info.CurrentDuration, info.TotalDuration));
   shown = percent;
   View.ShowRowProgress(row, ProgressCellText(percent));
+  View.ShowConverted(row, info.CurrentDuration, info.TotalDuration);
   View.ShowProgress(row, percent, SecondsLabel(info.CurrentDuration), SecondsLabel(info.TotalDuration),
                     SizeLabel(info.CurrentSize), TaskCounterLabel(info.TaskIndex, Component.TaskCount()),
                     ShortCaption(Items[info.TaskIndex].SourceFile));

@@ -12,6 +12,8 @@
 // run's own copies of the items, so no window's rows are read off the main
 // thread.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ public:
   // The progress display: percent (-1 when the length is not known) and its labels.
   virtual void ShowProgress(int row, int percent, const std::string& elapsed, const std::string& length,
                             const std::string& size, const std::string& counter, const std::string& caption) = 0;
+  // The media time a task converted and its length (µs), just before its ShowProgress.
+  virtual void ShowConverted(int, std::int64_t, std::int64_t) {}
   virtual void ShowPreview(const TBitmap24& bitmap) = 0;
   // A row that could not become a task, with the reason.
   virtual void RowSkipped(int row, const std::string& reason) = 0;
@@ -77,12 +81,20 @@ public:
   bool Prepare(std::vector<TTaskRow>& rows, const TFormatChoices& choices, const std::string& outputFolder = {});
   // Entry i is the row of task i.
   const std::vector<int>& TaskRows() const { return Rows; }
+  // Codec threads of every task of the next Prepare, instead of the settings' choice.
+  void SetThreadCount(int count) { ThreadCount = count; }
 
 private:
   void Progress(const TProgressInfo& info);
   void Terminate(const TTerminateInfo& info);
   void CustomHook(THookInfo& info);
   bool AddRowTask(int row, TlvFilesRecord& item, const TFormatChoices& choices, const std::string& folder);
+  // Adds the task and creates its file under a free name; when another program
+  // took the chosen name meanwhile, the next free one is tried. The destination,
+  // or empty with the reason in error.
+  std::string AddTaskUnderFreeName(const std::string& source, const TInputOptions& input, TOutputOptions& output,
+                                   const std::string& folder, const std::string& sourceName,
+                                   const std::string& suffix, std::string& error);
   bool HasTask(int task) const { return task >= 0 && task < static_cast<int>(Rows.size()); }
 
   DEVevuzUZU& Component;
@@ -98,7 +110,8 @@ private:
   // By task: the highest percentage shown. Written by the progress event on the main thread.
   std::vector<int> ShownPercents;
   std::string Folder;                        // where the run writes
-  TFrameRenderer Renderer;                   // the worker's, one task at a time
+  std::optional<int> ThreadCount;            // main thread; unset: the settings' choice
+  TFrameRenderer Renderer;                   // the workers', one at a time: the component serializes its hook
 };
 
 }  // namespace quib

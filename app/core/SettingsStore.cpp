@@ -1,5 +1,8 @@
 #include "app/core/SettingsStore.h"
 
+#include "app/core/ChoiceValues.h"
+
+#include <algorithm>
 #include <string>
 
 namespace quib {
@@ -71,6 +74,8 @@ void TSettingsStore::SetMute(bool muted) const { Settings.WriteBool(kSettings, "
 
 int TSettingsStore::Priority() const { return Settings.ReadInteger(kSettings, "priority", 1); }
 void TSettingsStore::SetPriority(int priority) const { Settings.WriteInteger(kSettings, "priority", priority); }
+int TSettingsStore::Threads() const { return std::max(Settings.ReadInteger(kSettings, "threads", 0), 0); }
+void TSettingsStore::SetThreads(int count) const { Settings.WriteInteger(kSettings, "threads", count); }
 
 bool TSettingsStore::SnapFullSize() const { return ReadSwitch(Settings, "snapFullSize"); }
 void TSettingsStore::SetSnapFullSize(bool on) const { Settings.WriteBool(kSettings, "snapFullSize", on); }

@@ -76,6 +76,8 @@ public:
   void SetMute(bool muted) const;
   int Priority() const;  // 0 idle, 1 normal, 2 lower, 3 lowest; other values as stored
   void SetPriority(int priority) const;
+  int Threads() const;  // codec threads of a conversion: 0 automatic (also for a negative value)
+  void SetThreads(int count) const;
   bool SnapFullSize() const;
   void SetSnapFullSize(bool on) const;
   bool SnapSmallSize() const;

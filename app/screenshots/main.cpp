@@ -1,6 +1,7 @@
 // quib-screenshots: shows the converter's windows on the X server and saves
 // pictures of them for the README: the main window with the files, the
-// format selector open, the settings dialog and the progress window.
+// format selector open, the settings dialog, the three editors, the
+// preferences, the file information and the progress window.
 //   quib-screenshots FOLDER FILE...
 
 #include <QDir>
@@ -12,9 +13,14 @@
 #include <cstdio>
 #include <functional>
 
+#include <QSpinBox>
+#include <QTest>
+
+#include "app/widgets/TSelectionBar.h"
 #include "app/windows/ApplicationShell.h"
 #include "app/windows/PreviewPane.h"
 #include "app/windows/WinProgress.h"
+#include "app/windows/WinWaterMark.h"
 #include "app/windows/winMain.h"
 
 namespace {
@@ -36,15 +42,44 @@ bool Save(const QRect& area, const QString& file) {
   return saved;
 }
 
-// Runs open, which shows a modal window, and saves that window once it shows.
-void SaveModal(const std::function<void()>& open, const QString& file, const std::function<void(QWidget*)>& close) {
-  QTimer::singleShot(1500, [file, close] {
-    if (QWidget* window = QApplication::activeModalWidget()) {
+// Runs open, which shows a modal window; once it shows, lets prepare work
+// on it, and saves it a moment later.
+void SaveModal(const std::function<void()>& open, const QString& file, const std::function<void(QWidget*)>& close,
+               const std::function<void(QWidget*)>& prepare = [](QWidget*) {}) {
+  QTimer::singleShot(1500, [file, close, prepare] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) return;
+    prepare(window);
+    QTimer::singleShot(1500, [window, file, close] {
       Save(window->frameGeometry(), file);
       close(window);
-    }
+    });
   });
   open();
+}
+
+void Reject(QWidget* window) {
+  if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+}
+
+// The editors, each with an edit a user would make.
+void SaveEditors(TfrmMain& main, const QDir& folder) {
+  SaveModal([&] { main.OpenTrim(); }, folder.filePath("trim-editor.png"), Reject, [](QWidget* window) {
+    auto* bar = window->findChild<TSelectionBar*>("trcPosition");
+    bar->SetSelection({2, 6});
+    emit bar->MarkerMoved(6);  // as the mouse would have moved it
+  });
+  SaveModal([&] { main.OpenCrop(); }, folder.filePath("crop-editor.png"), Reject, [](QWidget* window) {
+    window->findChild<QSpinBox*>("spedUp")->stepBy(30);
+    window->findChild<QSpinBox*>("spedLeft")->stepBy(40);
+    window->findChild<QSpinBox*>("spedtBrightness")->setValue(330);
+  });
+  SaveModal([&] { main.OpenWaterMark(); }, folder.filePath("watermark-editor.png"), Reject, [](QWidget* window) {
+    auto* editor = qobject_cast<TfrmWaterMark*>(window);
+    editor->AddText();
+    QTest::keyClicks(editor->InPlaceEditor(), "Birthday 2026");
+    editor->InPlaceEditor()->clearFocus();
+  });
 }
 
 }  // namespace
@@ -78,6 +113,9 @@ int main(int argc, char** argv) {
 
   SaveModal([&] { main.OpenSettings(); }, folder.filePath("settings-dialog.png"),
             [](QWidget* window) { window->close(); });
+  SaveModal([&] { main.OpenPreferences(); }, folder.filePath("preferences.png"), Reject);
+  SaveModal([&] { main.ShowFileInfo(); }, folder.filePath("file-information.png"), Reject);
+  SaveEditors(main, folder);
   SaveModal([&] { main.Start(); }, folder.filePath("progress-window.png"), [](QWidget* window) {
     if (auto* progress = qobject_cast<TfrmProgress*>(window)) progress->reject();
   });

@@ -18,6 +18,7 @@ const QColor kCheckerDark(204, 204, 204);
 
 TLayerView::TLayerView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
   setMinimumSize(160, 100);
 }
 
@@ -128,49 +129,65 @@ void TLayerView::paintEvent(QPaintEvent*) {
   }
   painter.setOpacity(1.0);
   painter.setClipping(false);
-  if (FSelected < 0) return;
+  if (FSelected >= 0) PaintSelection(painter, toView(Layers[FSelected].Location));
+}
+
+// A dashed frame with a handle at each corner and in the middle of each side.
+void TLayerView::PaintSelection(QPainter& painter, const QRectF& frame) const {
   painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(toView(Layers[FSelected].Location));
+  painter.drawRect(frame);
+  painter.setPen(QPen(QColor(0, 120, 215), 1));
+  painter.setBrush(Qt::white);
+  const QPointF centre = frame.center();
+  for (double x : {frame.left(), centre.x(), frame.right()})
+    for (double y : {frame.top(), centre.y(), frame.bottom()})
+      if (QPointF(x, y) != centre) painter.drawRect(QRectF(x - 3, y - 3, 6, 6));
+}
+
+unsigned TLayerView::SelectedEdgesAt(const QPointF& at) const {
+  if (FSelected < 0 || !Layers[FSelected].Visible) return TRectDrag::eNone;
+  return TRectDrag::EdgesAt(Layers[FSelected].Location, ToPicture(at), kGrip / Scale());
 }
 
 void TLayerView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   setFocus();
   const QPointF at = ToPicture(event->position());
-  const int layer = LayerAt(at);
+  unsigned edges = SelectedEdgesAt(event->position());
+  int layer = FSelected;
+  if (edges == TRectDrag::eNone || edges == TRectDrag::eMove) {
+    layer = LayerAt(at);
+    edges = TRectDrag::eMove;
+  }
   if (layer >= 0) {
     Select(layer);
-    Dragging = true;
-    GrabOffset = at - Layers[layer].Location.topLeft();
+    Drag.Begin(Layers[layer].Location, at, edges);
   }
   emit Pressed(layer);
 }
 
 void TLayerView::mouseMoveEvent(QMouseEvent* event) {
-  if (!Dragging || FSelected < 0 || !(event->buttons() & Qt::LeftButton)) return;
-  MoveSelected(ToPicture(event->position()) - GrabOffset);
+  if (!Drag.Active() || FSelected < 0 || !(event->buttons() & Qt::LeftButton)) {
+    setCursor(TRectDrag::CursorFor(SelectedEdgesAt(event->position())));
+    return;
+  }
+  const bool symmetric = event->modifiers() & Qt::ControlModifier;
+  PlaceSelected(Drag.Dragged(ToPicture(event->position()), symmetric, 2 * kMinHalfSide));
 }
 
 void TLayerView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Dragging = false;
+  if (event->button() == Qt::LeftButton) Drag.End();
 }
 
 void TLayerView::keyPressEvent(QKeyEvent* event) {
-  const double step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-  QPointF delta;
-  switch (event->key()) {
-    case Qt::Key_Left: delta = {-step, 0}; break;
-    case Qt::Key_Right: delta = {step, 0}; break;
-    case Qt::Key_Up: delta = {0, -step}; break;
-    case Qt::Key_Down: delta = {0, step}; break;
-    default: QWidget::keyPressEvent(event); return;
-  }
-  if (FSelected >= 0) MoveSelected(Layers[FSelected].Location.topLeft() + delta);
+  const std::optional<QPointF> step = TRectDrag::Nudge(*event);
+  if (!step) return QWidget::keyPressEvent(event);
+  if (FSelected >= 0) PlaceSelected(Layers[FSelected].Location.translated(*step));
 }
 
-void TLayerView::MoveSelected(const QPointF& topLeft) {
-  Layers[FSelected].Location.moveTopLeft(topLeft);
+void TLayerView::PlaceSelected(const QRectF& location) {
+  Layers[FSelected].Location = location;
   update();
   emit LayerMoved(FSelected);
 }

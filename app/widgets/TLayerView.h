@@ -2,14 +2,17 @@
 // A picture scaled to fit and centred over a checkerboard, with picture
 // layers over it. Each layer sits at a rectangle in the picture's pixels and
 // is drawn blended with its own master alpha, first layer first. A press on
-// a layer selects it; dragging moves it; arrow keys move the selected layer
-// by one picture pixel, ten with Shift.
+// a layer selects it; dragging moves it; dragging the selected layer's frame
+// at an edge or corner resizes it, around its centre while Ctrl is held;
+// arrow keys move the selected layer by one picture pixel, ten with Shift.
 
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
 
 #include <vector>
+
+#include "app/widgets/TRectDrag.h"
 
 namespace quib {
 
@@ -49,11 +52,15 @@ public:
   QSize sizeHint() const override { return {480, 300}; }
 
   static constexpr int kCheckerSquare = 13;
+  // Widget pixels from the selected layer's frame within which a press resizes.
+  static constexpr int kGrip = 5;
+  // Picture pixels a resized layer keeps on each side of its centre.
+  static constexpr int kMinHalfSide = 2;
 
 signals:
   // A press on the view; layer is the layer under it, or -1.
   void Pressed(int layer);
-  // The selected layer moved with the mouse or the keys.
+  // The selected layer moved or was resized with the mouse or the keys.
   void LayerMoved(int layer);
 
 protected:
@@ -71,15 +78,17 @@ private:
     bool Visible = true;
   };
   int LayerAt(const QPointF& pictureAt) const;
-  void MoveSelected(const QPointF& topLeft);
+  // The edges of the selected layer a press at the widget point takes hold of.
+  unsigned SelectedEdgesAt(const QPointF& at) const;
+  void PlaceSelected(const QRectF& location);
+  void PaintSelection(QPainter& painter, const QRectF& frame) const;
   void PaintChecker(QPainter& painter) const;
   double Scale() const;
 
   QImage FPicture;
   std::vector<TLayer> Layers;  // drawing order
   int FSelected = -1;
-  bool Dragging = false;
-  QPointF GrabOffset;  // picture pixels from the layer's corner to the pointer
+  TRectDrag Drag;  // in picture pixels
 };
 
 }  // namespace quib

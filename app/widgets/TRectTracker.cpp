@@ -39,68 +39,35 @@ void TRectTracker::paintEvent(QPaintEvent*) {
     painter.drawRect(QRect(corner - QPoint(3, 3), handle));
 }
 
-unsigned TRectTracker::EdgesAt(const QPoint& at) const {
-  if (!FRect.adjusted(-kGrip, -kGrip, kGrip, kGrip).contains(at)) return eNone;
-  unsigned edges = eNone;
-  if (std::abs(at.x() - FRect.left()) <= kGrip) edges |= eLeft;
-  else if (std::abs(at.x() - (FRect.x() + FRect.width())) <= kGrip) edges |= eRight;
-  if (std::abs(at.y() - FRect.top()) <= kGrip) edges |= eTop;
-  else if (std::abs(at.y() - (FRect.y() + FRect.height())) <= kGrip) edges |= eBottom;
-  return edges == eNone ? eMove : edges;
-}
-
-void TRectTracker::ShowCursorFor(unsigned edges) {
-  Qt::CursorShape shape = Qt::ArrowCursor;
-  if (edges == eMove) shape = Qt::SizeAllCursor;
-  else if (edges == (eLeft | eTop) || edges == (eRight | eBottom)) shape = Qt::SizeFDiagCursor;
-  else if (edges == (eRight | eTop) || edges == (eLeft | eBottom)) shape = Qt::SizeBDiagCursor;
-  else if (edges & (eLeft | eRight)) shape = Qt::SizeHorCursor;
-  else if (edges & (eTop | eBottom)) shape = Qt::SizeVerCursor;
-  setCursor(shape);
-}
-
 void TRectTracker::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  DragEdges = EdgesAt(event->position().toPoint());
-  Pressed = FRect;
-  PressedAt = event->position().toPoint();
+  const QPoint at = event->position().toPoint();
+  Drag.Begin(FRect, at, TRectDrag::EdgesAt(FRect, at, kGrip));
 }
 
 QRect TRectTracker::Dragged(const QPoint& at) const {
-  const QPoint delta = at - PressedAt;
-  if (DragEdges == eMove) return KeepMovedInside(Pressed.translated(delta), FBounds);
-  int left = Pressed.x(), top = Pressed.y();
-  int right = Pressed.x() + Pressed.width(), bottom = Pressed.y() + Pressed.height();
-  if (DragEdges & eLeft) left += delta.x();
-  if (DragEdges & eRight) right += delta.x();
-  if (DragEdges & eTop) top += delta.y();
-  if (DragEdges & eBottom) bottom += delta.y();
-  return KeepResizedInside(QRect(left, top, right - left, bottom - top), Pressed, FBounds);
+  const QRect dragged = Drag.Dragged(at).toRect();
+  const QRect pressed = Drag.Pressed().toRect();
+  return Drag.Moving() ? KeepMovedInside(dragged, FBounds) : KeepResizedInside(dragged, pressed, FBounds);
 }
 
 void TRectTracker::mouseMoveEvent(QMouseEvent* event) {
-  if (DragEdges == eNone || !(event->buttons() & Qt::LeftButton)) {
-    ShowCursorFor(EdgesAt(event->position().toPoint()));
+  const QPoint at = event->position().toPoint();
+  if (!Drag.Active() || !(event->buttons() & Qt::LeftButton)) {
+    setCursor(TRectDrag::CursorFor(TRectDrag::EdgesAt(FRect, at, kGrip)));
     return;
   }
-  Apply(Dragged(event->position().toPoint()));
+  Apply(Dragged(at));
 }
 
 void TRectTracker::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) DragEdges = eNone;
+  if (event->button() == Qt::LeftButton) Drag.End();
 }
 
 void TRectTracker::keyPressEvent(QKeyEvent* event) {
-  const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-  QPoint delta;
-  switch (event->key()) {
-    case Qt::Key_Left: delta = {-step, 0}; break;
-    case Qt::Key_Right: delta = {step, 0}; break;
-    case Qt::Key_Up: delta = {0, -step}; break;
-    case Qt::Key_Down: delta = {0, step}; break;
-    default: QWidget::keyPressEvent(event); return;
-  }
-  Apply(KeepMovedInside(FRect.translated(delta), FBounds));
+  const std::optional<QPointF> step = TRectDrag::Nudge(*event);
+  if (!step) return QWidget::keyPressEvent(event);
+  Apply(KeepMovedInside(FRect.translated(step->toPoint()), FBounds));
 }
 
 void TRectTracker::Apply(const QRect& rect) {

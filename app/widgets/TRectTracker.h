@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "app/widgets/TRectDrag.h"
+
 namespace quib {
 
 class TRectTracker : public QWidget {
@@ -36,17 +38,12 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  enum TEdge : unsigned { eNone = 0, eLeft = 1, eTop = 2, eRight = 4, eBottom = 8, eMove = 16 };
-  unsigned EdgesAt(const QPoint& at) const;
-  void ShowCursorFor(unsigned edges);
   QRect Dragged(const QPoint& at) const;
   void Apply(const QRect& rect);
 
   QRect FBounds;
   QRect FRect;
-  QRect Pressed;  // the rectangle when the drag began
-  QPoint PressedAt;
-  unsigned DragEdges = eNone;
+  TRectDrag Drag;
 };
 
 }  // namespace quib

@@ -20,8 +20,10 @@ class TEditorPlayer {
 public:
   virtual ~TEditorPlayer() = default;
 
-  // Delivers FileOpened before it returns true; false: LastError says why.
-  virtual bool Open(const std::string& fileName, unsigned long window) = 0;
+  // Plays into the window, the picture scaled to the panel's size. Binds
+  // the media libraries when needed, and delivers FileOpened before it
+  // returns true; false: LastError says why.
+  virtual bool Open(const std::string& fileName, unsigned long window, const QSize& panel) = 0;
   virtual void Close() = 0;
   virtual void Pause() = 0;
   virtual void Resume() = 0;

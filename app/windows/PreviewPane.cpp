@@ -51,14 +51,9 @@ TPreviewPane::TPreviewPane(std::function<TSettingsStore()> settings, TUserPrompt
   imgbtnPre = NamedImageButton(":/skin/previous.svg", "Previous", "imgbtnPre", this);
   imgbtnNext = NamedImageButton(":/skin/next.svg", "Next", "imgbtnNext", this);
   imgbtnSnap = NamedImageButton(":/skin/snapshot.svg", "Snapshot", "imgbtnSnap", this);
-  imgbtnMute = NamedImageButton(":/skin/volume.svg", "Mute", "imgbtnMute", this);
-  imgbtnMute->setProperty("tag", 0);
-  trcPreview = new TTrackBar2(this);
-  trcPreview->setObjectName("trcPreview");
-  trcVolume = new TTrackBar2(this);
-  trcVolume->setObjectName("trcVolume");
-  trcVolume->setFixedWidth(90);
-  trcVolume->SetRange(0, 128);
+  imgbtnMute = MuteButton(this);
+  trcPreview = NamedTrackBar("trcPreview", this);
+  trcVolume = VolumeBar(this);
   lblTime = NamedTimeLabel("lblTime", this);
   lblPTS = NamedTimeLabel("lblPTS", this);
 
@@ -127,9 +122,7 @@ void TPreviewPane::LoadVolume() {
 }
 
 void TPreviewPane::ShowMute(int muted) {
-  if (muted != 0 && muted != 1) return;
-  imgbtnMute->setProperty("tag", muted);
-  imgbtnMute->SetPicture(muted ? ":/skin/mute.svg" : ":/skin/volume.svg");
+  if (muted == 0 || muted == 1) ShowMuted(imgbtnMute, muted == 1);
 }
 
 void TPreviewPane::ToggleMute() {

@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/core/ProgressText.h"
 #include "app/core/TimeLabel.h"
 #include "app/windows/NamedControls.h"
 
@@ -68,6 +70,7 @@ TfrmCrop::TfrmCrop(std::unique_ptr<TEditorPlayer> player, std::function<TSetting
   layout->addWidget(BuildTransport());
   layout->addWidget(pageEdit);
   layout->addLayout(buttons);
+  layout->addWidget(BuildHiddenControls());
 
   connect(RectTracker, &TRectTracker::Changed, this, &TfrmCrop::TrackerChanged);
   Timer1.setInterval(100);
@@ -139,20 +142,9 @@ QWidget* TfrmCrop::BuildEffectPage() {
 }
 
 QWidget* TfrmCrop::BuildTransport() {
-  auto* bar = new QWidget(this);
-  imgbtnPlay = NamedImageButton(":/skin/play.svg", "Play", "imgbtnPlay", bar);
-  imgbtnPause = NamedImageButton(":/skin/pause.svg", "Pause", "imgbtnPause", bar);
-  imgbtnMute = NamedImageButton(":/skin/volume.svg", "Mute", "imgbtnMute", bar);
-  trcPreview = new TTrackBar2(bar);
-  trcPreview->setObjectName("trcPreview");
-  trcVolume = new TTrackBar2(bar);
-  trcVolume->setObjectName("trcVolume");
-  trcVolume->setFixedWidth(90);
-  trcVolume->SetRange(0, 128);
-  lblTime = NamedTimeLabel("lblTime", bar);
-  lblPTS = NamedTimeLabel("lblPTS", bar);
-  LayOutRow(bar, {imgbtnPlay, imgbtnPause, trcPreview, lblTime,
-                                                    new QLabel("/", bar), lblPTS, imgbtnMute, trcVolume});
+  Transport = new TPlayerBar("imgbtnPause", TPlayerBar::pbVolume, {}, this);
+  imgbtnPlay = Transport->imgbtnPlay, imgbtnPause = Transport->imgbtnPause, imgbtnMute = Transport->imgbtnMute;
+  trcPreview = Transport->trcPreview, trcVolume = Transport->trcVolume;
   connect(imgbtnPlay, &QToolButton::clicked, this, &TfrmCrop::Play);
   connect(imgbtnPause, &QToolButton::clicked, this, &TfrmCrop::Pause);
   connect(trcPreview, &TTrackBar2::ThumbReleased, this,
@@ -166,7 +158,40 @@ QWidget* TfrmCrop::BuildTransport() {
     Settings().SetMute(muted);
     LoadVolume();
   });
-  return bar;
+  return Transport;
+}
+
+QWidget* TfrmCrop::BuildHiddenControls() {
+  auto* box = new QWidget(this);
+  cmbZoom = new QComboBox(box);
+  cmbZoom->setObjectName("cmbZoom");
+  cmbZoom->addItems({"Full screen", "Letterbox"});
+  auto* trcAutoAdjust = new QSlider(Qt::Horizontal, box);
+  trcAutoAdjust->setObjectName("trcAutoAdjust");
+  auto* spedAutoAdjust = new QSpinBox(box);
+  spedAutoAdjust->setObjectName("spedAutoAdjust");
+  trcAutoAdjust->setRange(0, 10);
+  spedAutoAdjust->setRange(0, 10);
+  connect(trcAutoAdjust, &QSlider::valueChanged, spedAutoAdjust, &QSpinBox::setValue);
+  connect(spedAutoAdjust, &QSpinBox::valueChanged, trcAutoAdjust, &QSlider::setValue);
+  auto* rbAudioAdjust = new QRadioButton("Audio adjust", box);
+  rbAudioAdjust->setObjectName("rbAudioAdjust");
+  chkProcessText = new QCheckBox("Process  Added Text", box);
+  chkProcessText->setObjectName("chkProcessText");
+  chkProcessImage = new QCheckBox("Process  Added Image", box);
+  chkProcessImage->setObjectName("chkProcessImage");
+  lblFileName = new QLabel(box);
+  lblFileName->setObjectName("lblFileName");
+  LayOutRow(box, {cmbZoom, new QLabel("Auto adjust", box), trcAutoAdjust, spedAutoAdjust, rbAudioAdjust,
+                  chkProcessText, chkProcessImage, lblFileName});
+  box->hide();
+  return box;
+}
+
+// The whole name when it is short, else its start, ".." and the extension, and two spaces.
+void TfrmCrop::ShowFileName(const std::string& fileName) {
+  const std::string shown = ShortCaption(fileName);
+  lblFileName->setText(QString::fromStdString(shown == fileName ? shown : shown + "  "));
 }
 
 void TfrmCrop::LoadVolume() {
@@ -174,8 +199,7 @@ void TfrmCrop::LoadVolume() {
   const QSignalBlocker quiet(trcVolume);
   trcVolume->SetPositionL(settings.Volume());
   const bool muted = settings.Mute() == 1;
-  imgbtnMute->setProperty("tag", muted ? 1 : 0);
-  imgbtnMute->SetPicture(muted ? ":/skin/mute.svg" : ":/skin/volume.svg");
+  ShowMuted(imgbtnMute, muted);
   Player->SetVolume(trcVolume->PositionL());
   Player->SetMute(muted);
 }
@@ -183,12 +207,12 @@ void TfrmCrop::LoadVolume() {
 void TfrmCrop::BindPlayer() {
   Player->FileOpened = [this](std::int64_t duration, int, int) {
     Duration = duration;
-    lblPTS->setText(QString::fromStdString(TimeLabelText(RoundedSeconds(duration))));
+    Transport->ShowDuration(duration);
     trcPreview->SetRange(0, static_cast<int>(RoundedSeconds(duration)));
     trcPreview->SetPositionL(0);
   };
   Player->Position = [this](std::int64_t pts) {
-    lblTime->setText(QString::fromStdString(TimeLabelText(RoundedSeconds(pts))));
+    Transport->ShowTime(pts);
     const QSignalBlocker quiet(trcPreview);
     trcPreview->SetPositionL(static_cast<int>(pts / kSecond));
   };
@@ -214,8 +238,8 @@ void TfrmCrop::BindPlayer() {
 bool TfrmCrop::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
-  ZoomIndex = ZoomSelectorIndex(item.ZoomMode);
-  if (!Player->Open(item.SourceFile, pan1->winId())) {
+  cmbZoom->setCurrentIndex(ZoomSelectorIndex(item.ZoomMode));
+  if (!Player->Open(item.SourceFile, pan1->winId(), pan1->size())) {
     imgbtnPlay->setEnabled(false);
     imgbtnPause->setEnabled(false);
     return false;
@@ -229,7 +253,8 @@ bool TfrmCrop::Load(TlvFilesRecord& item) {
   for (QWidget* control : std::initializer_list<QWidget*>{RectTracker, spedUp, spedDown, spedLeft, spedRight,
                                                           Brightness.Bar, Brightness.Spin, Contrast.Bar,
                                                           Contrast.Spin, Saturation.Bar, Saturation.Spin,
-                                                          Exposure.Bar, Exposure.Spin})
+                                                          Exposure.Bar, Exposure.Spin, chkProcessText,
+                                                          chkProcessImage})
     control->setEnabled(hasVideo);
   if (hasVideo) {
     LastFrame = QImage(Video, QImage::Format_BGR888);
@@ -242,6 +267,7 @@ bool TfrmCrop::Load(TlvFilesRecord& item) {
     PlaceRectangle({});
   }
   SetColors({item.Brightness, item.Contrast, item.Saturation, item.Exposure});
+  ShowFileName(item.SourceFile);
   Loaded = true;
   Timer1.start();
   Redraw();
@@ -309,7 +335,11 @@ void TfrmCrop::SetColors(const TColorValues& colors) {
   Exposure.Spin->setValue(colors.Exposure);
 }
 
-void TfrmCrop::ResetEffect() { SetColors(kNeutralColors); }
+void TfrmCrop::ResetEffect() {
+  SetColors(kNeutralColors);
+  chkProcessText->setChecked(false);
+  chkProcessImage->setChecked(false);
+}
 
 void TfrmCrop::Redraw() {
   if (LastFrame.isNull()) return;
@@ -354,7 +384,7 @@ void TfrmCrop::StoreInto(TlvFilesRecord& item) const {
   item.CropLeftView = view.Left, item.CropRightView = view.Right;
   const TCropMargins video = VideoMarginsNow();
   item.CropTop = video.Up, item.CropBottom = video.Down, item.CropLeft = video.Left, item.CropRight = video.Right;
-  item.ZoomMode = ZoomModeAfterCrop(ZoomIndex, item.ZoomMode);
+  item.ZoomMode = ZoomModeAfterCrop(cmbZoom->currentIndex(), item.ZoomMode);
   const TColorValues colors = ColorsNow();
   item.Brightness = colors.Brightness, item.Contrast = colors.Contrast;
   item.Saturation = colors.Saturation, item.Exposure = colors.Exposure;

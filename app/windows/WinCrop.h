@@ -4,6 +4,8 @@
 // result beside it, and on OK stores the margins and the colour values into
 // the item. Made fresh for each use. Main thread only.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "app/widgets/TRectTracker.h"
 #include "app/widgets/TTrackBar2.h"
 #include "app/windows/EditorPlayer.h"
+#include "app/windows/PlayerBar.h"
 
 class QGridLayout;
 
@@ -64,6 +67,9 @@ private:
   QWidget* BuildCropPage();
   QWidget* BuildEffectPage();
   QWidget* BuildTransport();
+  // Controls the window carries hidden: they store nothing conversion uses.
+  QWidget* BuildHiddenControls();
+  void ShowFileName(const std::string& fileName);
   TEffect AddEffect(QGridLayout* grid, const QString& caption, const char* name, int low, int high);
   QSpinBox* AddMargin(QGridLayout* grid, int row, const QString& caption, const char* name);
   void BindPlayer();
@@ -92,7 +98,6 @@ private:
   std::int64_t FrameStep = 40000;  // µs between the last two frames
   QSize Video;
   QRect View;  // the fitted frame, in imgPreview's coordinates
-  int ZoomIndex = 0;
   QImage LastFrame;
 
   QTabWidget* pageEdit;
@@ -103,9 +108,12 @@ private:
   int PrevUp = 0, PrevDown = 0, PrevLeft = 0, PrevRight = 0;
   TEffect Brightness, Contrast, Saturation, Exposure;
   QPushButton *btnCropReset, *btnEffectReset, *btnDefault, *btnOk, *btnCancel;
+  QComboBox* cmbZoom;
+  QCheckBox *chkProcessText, *chkProcessImage;
+  QLabel* lblFileName;
   TImageButton *imgbtnPlay, *imgbtnPause, *imgbtnMute;
   TTrackBar2 *trcPreview, *trcVolume;
-  QLabel *lblTime, *lblPTS;
+  TPlayerBar* Transport;
   QTimer Timer1;
 };
 

@@ -20,7 +20,7 @@ TfrmFileInfo::TfrmFileInfo(QWidget* parent) : QDialog(parent) {
   setWindowTitle("File information");
   lblSourceName = new QLabel(this);
   lblSourceName->setObjectName("lblSourceName");
-  lblSourceName->setFixedWidth(270);
+  lblSourceName->setMinimumWidth(270);  // the window widens for a long name
   lblFileLength = new QLabel(this);
   lblFileLength->setObjectName("lblFileLength");
   auto* file = new QFormLayout;

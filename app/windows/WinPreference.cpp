@@ -1,5 +1,6 @@
 #include "app/windows/WinPreference.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,6 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <thread>
 
 #include "app/core/FolderChecks.h"
 #include "app/core/FolderChoice.h"
@@ -20,6 +24,7 @@ TfrmPreference::TfrmPreference(const TMainServices& services, QWidget* parent) :
   edtSnapDirectory = new QLineEdit(this);
   edtSnapDirectory->setObjectName("edtSnapDirectory");
   edtSnapDirectory->setReadOnly(true);
+  edtSnapDirectory->setMinimumWidth(300);  // long folder names stay readable
   auto* open = NamedButton("&Open", "btnOpen", this);
   auto* browse = NamedButton("&Brows", "btnBrowse", this);
   connect(open, &QPushButton::clicked, this, &TfrmPreference::OpenFolder);
@@ -70,6 +75,17 @@ TfrmPreference::TfrmPreference(const TMainServices& services, QWidget* parent) :
     priorities->addWidget(radio);
   }
 
+  // Entry 0 lets the libraries use every core; entry n is n threads.
+  cmbThreads = new QComboBox(this);
+  cmbThreads->setObjectName("cmbThreads");
+  cmbThreads->addItem("Automatic");
+  for (unsigned count = 1; count <= std::max(std::thread::hardware_concurrency(), 1u); ++count)
+    cmbThreads->addItem(QString::number(count));
+  auto* cores = new QHBoxLayout;
+  cores->addWidget(new QLabel("Processor cores for conversion", this));
+  cores->addWidget(cmbThreads);
+  cores->addStretch();
+
   auto* buttons = new QHBoxLayout;
   auto* defaults = NamedButton("&Default", "btnDefault", this);
   auto* ok = NamedButton("&Ok", "btnOk", this);
@@ -85,6 +101,7 @@ TfrmPreference::TfrmPreference(const TMainServices& services, QWidget* parent) :
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(snapshots);
   layout->addWidget(priority);
+  layout->addLayout(cores);
   layout->addStretch();
   layout->addLayout(buttons);
   resize(480, 390);
@@ -110,6 +127,7 @@ void TfrmPreference::Prepare(const TSettingsStore& settings) {
   EnableQuality();
   SetQuality(settings.JpgCompression());
   if (QAbstractButton* item = rdGrpPriority->button(settings.Priority())) item->setChecked(true);
+  cmbThreads->setCurrentIndex(std::min(settings.Threads(), cmbThreads->count() - 1));
 }
 
 void TfrmPreference::KeepOneTicked(QCheckBox* clicked, QCheckBox* partner) {
@@ -134,6 +152,7 @@ void TfrmPreference::Default() {
   ckFullSize->setChecked(true);
   ckSmallSize->setChecked(false);
   if (QAbstractButton* normal = rdGrpPriority->button(1)) normal->setChecked(true);
+  cmbThreads->setCurrentIndex(0);
   SetQuality(20);
 }
 
@@ -158,6 +177,7 @@ void TfrmPreference::accept() {
   Settings->SetSnapSmallSize(ckSmallSize->isChecked());
   Settings->SetJpgCompression(spedCmp->value());
   Settings->SetPriority(std::max(rdGrpPriority->checkedId(), 0));
+  Settings->SetThreads(cmbThreads->currentIndex());
   QDialog::accept();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The preferences window "Preference": the snapshot folder, sizes and
-// formats, the JPEG quality and the priority of conversion work. OK stores
+// formats, the JPEG quality, the priority of conversion work and the
+// processor cores each conversion uses. OK stores
 // them; a folder chosen with Browse is stored at once. Main thread only.
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -43,6 +45,7 @@ private:
   QSpinBox* spedCmp;
   TTrackBar2* trcCmp;
   QButtonGroup* rdGrpPriority;
+  QComboBox* cmbThreads;
 };
 
 }  // namespace quib

@@ -77,20 +77,12 @@ TfrmTrim::TfrmTrim(std::unique_ptr<TEditorPlayer> player, std::function<TSetting
 TfrmTrim::~TfrmTrim() { Player->Close(); }
 
 QWidget* TfrmTrim::BuildTransport() {
-  auto* bar = new QWidget(this);
-  imgbtnPlay = NamedImageButton(":/skin/play.svg", "Play", "imgbtnPlay", bar);
-  imgbtnpause = NamedImageButton(":/skin/pause.svg", "Pause", "imgbtnpause", bar);
-  imgbtnStop = NamedImageButton(":/skin/stop.svg", "Stop", "imgbtnStop", bar);
-  imgbtnMarkIn = NamedButton("Mark &In", "imgbtnMarkIn", bar);
-  imgbtnMarkOut = NamedButton("Mark &Out", "imgbtnMarkOut", bar);
-  imgbtnNextFrame = NamedButton("&Next Frame", "imgbtnNextFrame", bar);
-  trcPreview = new TTrackBar2(bar);
-  trcPreview->setObjectName("trcPreview");
-  lblTime = NamedTimeLabel("lblTime", bar);
-  lblPTS = NamedTimeLabel("lblPTS", bar);
-  LayOutRow(bar, {imgbtnPlay, imgbtnpause, imgbtnStop, trcPreview, lblTime,
-                                                    new QLabel("/", bar), lblPTS, imgbtnMarkIn, imgbtnMarkOut,
-                                                    imgbtnNextFrame});
+  imgbtnMarkIn = NamedButton("Mark &In", "imgbtnMarkIn", this);
+  imgbtnMarkOut = NamedButton("Mark &Out", "imgbtnMarkOut", this);
+  imgbtnNextFrame = NamedButton("&Next Frame", "imgbtnNextFrame", this);
+  Transport = new TPlayerBar("imgbtnpause", TPlayerBar::pbStop, {imgbtnMarkIn, imgbtnMarkOut, imgbtnNextFrame}, this);
+  imgbtnPlay = Transport->imgbtnPlay, imgbtnpause = Transport->imgbtnPause, imgbtnStop = Transport->imgbtnStop;
+  trcPreview = Transport->trcPreview;
   connect(imgbtnPlay, &QToolButton::clicked, this, &TfrmTrim::Play);
   connect(imgbtnpause, &QToolButton::clicked, this, &TfrmTrim::Pause);
   connect(imgbtnStop, &QToolButton::clicked, this, &TfrmTrim::Stop);
@@ -101,14 +93,14 @@ QWidget* TfrmTrim::BuildTransport() {
   connect(trcPreview, &TTrackBar2::ThumbReleased, this, [this] {
     SeekTo(std::int64_t(trcPreview->PositionL()) * kSecond);
   });
-  return bar;
+  return Transport;
 }
 
 void TfrmTrim::BindPlayer() {
   Player->FileOpened = [this](std::int64_t duration, int, int) {
     Duration = duration;
     trcPosition->SetDuration(duration);
-    lblPTS->setText(Label(trcPosition->DurationSeconds()));
+    Transport->lblPTS->setText(Label(trcPosition->DurationSeconds()));
     trcPreview->SetRange(0, static_cast<int>(trcPosition->DurationSeconds()));
     trcPreview->setEnabled(true);
     trcPreview->SetPositionL(0);
@@ -118,7 +110,7 @@ void TfrmTrim::BindPlayer() {
   Player->Position = [this](std::int64_t pts) {
     FrameStep = pts > Pts ? pts - Pts : FrameStep;
     Pts = pts;
-    lblTime->setText(Label(RoundedSeconds(pts)));
+    Transport->ShowTime(pts);
     if (!PreviewDrag && Duration > 0)
       trcPreview->SetPositionL(static_cast<int>(double(pts) * trcPreview->Maximum() / Duration));
   };
@@ -140,9 +132,8 @@ void TfrmTrim::BindPlayer() {
 bool TfrmTrim::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
-  lblTime->setText(kTimeLabelReset);
-  lblPTS->setText(kTimeLabelReset);
-  if (!Player->Open(item.SourceFile, imgPreview->winId())) {
+  Transport->ResetTimes();
+  if (!Player->Open(item.SourceFile, imgPreview->winId(), imgPreview->size())) {
     imgbtnPlay->setEnabled(true);
     imgbtnpause->setEnabled(false);
     return false;
@@ -158,6 +149,10 @@ bool TfrmTrim::Load(TlvFilesRecord& item) {
 }
 
 int TfrmTrim::Execute(TlvFilesRecord& item) {
+  if (!isVisible()) {  // the panel at the size it shows, for the player to scale to
+    adjustSize();
+    layout()->activate();
+  }
   Load(item);
   return exec();
 }
@@ -217,8 +212,7 @@ void TfrmTrim::Stop() {
   Paused = false;
   trcPreview->SetPositionL(0);
   trcPreview->setEnabled(false);
-  lblTime->setText(kTimeLabelReset);
-  lblPTS->setText(kTimeLabelReset);
+  Transport->ResetTimes();
   imgbtnPlay->setEnabled(true);
   imgbtnpause->setEnabled(false);
   imgbtnStop->setEnabled(false);

@@ -17,6 +17,7 @@
 #include "app/widgets/TSelectionBar.h"
 #include "app/widgets/TTrackBar2.h"
 #include "app/windows/EditorPlayer.h"
+#include "app/windows/PlayerBar.h"
 
 namespace quib {
 
@@ -69,7 +70,7 @@ private:
   QPushButton *imgbtnMarkIn, *imgbtnMarkOut, *imgbtnNextFrame;
   TTrackBar2* trcPreview;
   TSelectionBar* trcPosition;
-  QLabel *lblTime, *lblPTS;
+  TPlayerBar* Transport;
   QLineEdit *edtStart, *edtTrimLength;
   QPushButton *btnOk, *btnCancel, *btnDefault;
 };

@@ -27,6 +27,7 @@ constexpr int kFirstSize = 7, kLastSize = 70;
 constexpr int kNewFontColor = 12, kNewBackColor = 2, kNewSize = 19, kNewAlpha = 125;
 const QColor kCropFrame(0, 128, 0);
 constexpr std::int64_t kSecond = 1000000;
+constexpr char kHelpPage[] = "https://www.quibvidira.com/help/watermark/";
 
 QComboBox* ColorBox(const char* name, QWidget* parent) {
   auto* box = new QComboBox(parent);
@@ -65,7 +66,7 @@ TfrmWaterMark::TfrmWaterMark(std::unique_ptr<TEditorPlayer> player, std::functio
   btnOk = NamedButton("Ok", "btnOk", this);
   btnCancel = NamedButton("Cancel", "btnCancel", this);
   auto* btnHelp = NamedButton("&Help", "btnHelp", this);
-  btnHelp->setEnabled(false);
+  connect(btnHelp, &QPushButton::clicked, this, [this] { Services.Desktop.OpenAddress(kHelpPage); });
   connect(btnOk, &QPushButton::clicked, this, [this] {
     if (Loaded) Item->WaterMarks = WmRecsOf(FItems);
     accept();
@@ -150,9 +151,9 @@ QWidget* TfrmWaterMark::BuildProperties() {
   trcRange = new TTrackBar2(box);
   trcRange->setObjectName("trcRange");
   trcRange->SetOneThumb(false);
-  edtStart = new QLabel(kTimeLabelReset, box);
+  edtStart = new TSecondsEdit(box);
   edtStart->setObjectName("edtStart");
-  edtEnd = new QLabel(kTimeLabelReset, box);
+  edtEnd = new TSecondsEdit(box);
   edtEnd->setObjectName("edtEnd");
   rb1 = new QRadioButton("Background color", box);
   rb1->setObjectName("rb1");
@@ -218,7 +219,7 @@ QWidget* TfrmWaterMark::BuildProperties() {
   row->addLayout(font, 1);
 
   Properties = {trcTextHoriz, edtTextHoriz, trcTextVert, edtTextVert, trcTextTran, edtTextTran, trcRange,
-                rb1, rb2, suiColorBoxbackground, suiColorBoxcmb, suiFontCmb, suiFontSizeCmb, suiChkBold,
+                edtStart, edtEnd, rb1, rb2, suiColorBoxbackground, suiColorBoxcmb, suiFontCmb, suiFontSizeCmb, suiChkBold,
                 suiChkItalic, suiChkUnderline, suiChkStrikeOut};
   for (QSpinBox* spin : {edtTextHoriz, edtTextVert})
     connect(spin, &QSpinBox::valueChanged, this, &TfrmWaterMark::PositionChanged);
@@ -228,6 +229,15 @@ QWidget* TfrmWaterMark::BuildProperties() {
     ImgView->SetLayerAlpha(Selected(), alpha);
   });
   connect(trcRange, &TTrackBar2::Changed, this, &TfrmWaterMark::RangeChanged);
+  // A thumb that cannot move (the start at the end) puts the box back.
+  connect(edtStart, &QSpinBox::valueChanged, this, [this](int seconds) {
+    trcRange->SetPositionL(seconds);
+    RangeChanged();
+  });
+  connect(edtEnd, &QSpinBox::valueChanged, this, [this](int seconds) {
+    trcRange->SetPositionR(seconds);
+    RangeChanged();
+  });
   connect(rb1, &QRadioButton::toggled, this, [this](bool on) {
     suiColorBoxbackground->setEnabled(on && !FItems.empty());
     if (Showing || Selected() < 0) return;
@@ -253,15 +263,8 @@ QWidget* TfrmWaterMark::BuildProperties() {
 }
 
 QWidget* TfrmWaterMark::BuildTransport() {
-  auto* bar = new QWidget(this);
-  imgbtnPlay = NamedImageButton(":/skin/play.svg", "Play", "imgbtnPlay", bar);
-  imgbtnpause = NamedImageButton(":/skin/pause.svg", "Pause", "imgbtnpause", bar);
-  trcPreview = new TTrackBar2(bar);
-  trcPreview->setObjectName("trcPreview");
-  lblTime = NamedTimeLabel("lblTime", bar);
-  lblPTS = NamedTimeLabel("lblPTS", bar);
-  LayOutRow(bar, {imgbtnPlay, imgbtnpause, trcPreview, lblTime,
-                                                    new QLabel("/", bar), lblPTS});
+  Transport = new TPlayerBar("imgbtnpause", 0, {}, this);
+  imgbtnPlay = Transport->imgbtnPlay, imgbtnpause = Transport->imgbtnPause, trcPreview = Transport->trcPreview;
   connect(imgbtnPlay, &QToolButton::clicked, this, [this] {
     if (!Loaded) return;
     Player->Resume();
@@ -277,7 +280,7 @@ QWidget* TfrmWaterMark::BuildTransport() {
   connect(trcPreview, &TTrackBar2::ThumbReleased, this, [this] {
     if (Loaded) Player->Seek(std::int64_t(trcPreview->PositionL()) * kSecond, false);
   });
-  return bar;
+  return Transport;
 }
 
 void TfrmWaterMark::BindPlayer() {
@@ -296,7 +299,7 @@ void TfrmWaterMark::BindPlayer() {
 bool TfrmWaterMark::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
-  if (!Player->Open(item.SourceFile, pan1->winId())) {
+  if (!Player->Open(item.SourceFile, pan1->winId(), pan1->size())) {
     imgbtnPlay->setEnabled(true);
     imgbtnpause->setEnabled(false);
     return false;
@@ -315,10 +318,12 @@ int TfrmWaterMark::Execute(TlvFilesRecord& item) {
 void TfrmWaterMark::FileOpened(std::int64_t duration, int width, int height) {
   Duration = duration;
   Frame = QSize(width, height);
-  lblPTS->setText(QString::fromStdString(TimeLabelText(RoundedSeconds(duration))));
+  Transport->ShowDuration(duration);
   trcRange->SetRange(0, static_cast<int>(duration / kSecond));
   trcRange->SetPositionL(0);
   trcRange->SetPositionR(trcRange->Maximum());
+  edtStart->setRange(0, trcRange->Maximum());
+  edtEnd->setRange(0, trcRange->Maximum());
   trcPreview->SetRange(0, static_cast<int>(RoundedSeconds(duration)));
   trcTextHoriz->setRange(0, width);
   trcTextVert->setRange(0, height);
@@ -344,7 +349,7 @@ void TfrmWaterMark::FileOpened(std::int64_t duration, int width, int height) {
 void TfrmWaterMark::ShowFrame(const QImage& frame, std::int64_t pts) {
   FrameStep = pts > Pts ? pts - Pts : FrameStep;
   Pts = pts;
-  lblTime->setText(QString::fromStdString(TimeLabelText(RoundedSeconds(pts))));
+  Transport->ShowTime(pts);
   if (Duration > 0) trcPreview->SetPositionL(static_cast<int>(pts * trcPreview->Maximum() / Duration));
   const std::int64_t second = WmSecondOf(pts);
   for (std::size_t i = 0; i < FItems.size(); ++i)
@@ -516,8 +521,11 @@ void TfrmWaterMark::PositionChanged() {
 }
 
 void TfrmWaterMark::RangeChanged() {
-  edtStart->setText(QString::fromStdString(TimeLabelText(trcRange->PositionL())));
-  edtEnd->setText(QString::fromStdString(TimeLabelText(trcRange->PositionR())));
+  {
+    const QSignalBlocker quietStart(edtStart), quietEnd(edtEnd);
+    edtStart->setValue(trcRange->PositionL());
+    edtEnd->setValue(trcRange->PositionR());
+  }
   if (Showing || Selected() < 0) return;
   FItems[Selected()].Values.StartSec = trcRange->PositionL();
   FItems[Selected()].Values.EndSec = trcRange->PositionR();

@@ -26,8 +26,10 @@
 #include "app/core/WaterMarkItem.h"
 #include "app/widgets/TImageButton.h"
 #include "app/widgets/TLayerView.h"
+#include "app/widgets/TSecondsEdit.h"
 #include "app/widgets/TTrackBar2.h"
 #include "app/windows/EditorPlayer.h"
+#include "app/windows/PlayerBar.h"
 #include "app/windows/WindowServices.h"
 
 namespace quib {
@@ -97,7 +99,7 @@ private:
   QSlider *trcTextHoriz, *trcTextVert, *trcTextTran;
   QSpinBox *edtTextHoriz, *edtTextVert, *edtTextTran;
   TTrackBar2* trcRange;
-  QLabel *edtStart, *edtEnd;
+  TSecondsEdit *edtStart, *edtEnd;
   QRadioButton *rb1, *rb2;
   QComboBox *suiColorBoxbackground, *suiColorBoxcmb, *suiFontSizeCmb;
   QFontComboBox* suiFontCmb;
@@ -107,7 +109,7 @@ private:
   QWidget* pan1;
   TImageButton *imgbtnPlay, *imgbtnpause;
   TTrackBar2* trcPreview;
-  QLabel *lblTime, *lblPTS;
+  TPlayerBar* Transport;
 };
 
 }  // namespace quib

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "app/core/BgrView.h"
+#include "engine/runtime/PathUtils.h"
 
 namespace quib {
 namespace {
@@ -20,8 +21,11 @@ TEditorPlayState EditorState(TPlayState state) {
 
 TZIVozuziEditorPlayer::TZIVozuziEditorPlayer() {
   Player.AccurateSeek = true;
-  Player.OnFileOpen = [this](TCustomPlayer*, std::int64_t duration, int width, int height, int&, int&) {
+  Player.OnFileOpen = [this](TCustomPlayer*, std::int64_t duration, int width, int height, int& screenWidth,
+                             int& screenHeight) {
     Video = width > 0 && height > 0 ? QSize(width, height) : QSize();
+    screenWidth = Panel.width();
+    screenHeight = Panel.height();
     if (FileOpened) FileOpened(duration, width, height);
   };
   Player.OnPosition = [this](TCustomPlayer*, std::int64_t pts) {
@@ -40,9 +44,11 @@ TZIVozuziEditorPlayer::TZIVozuziEditorPlayer() {
 
 TZIVozuziEditorPlayer::~TZIVozuziEditorPlayer() { Close(); }
 
-bool TZIVozuziEditorPlayer::Open(const std::string& fileName, unsigned long window) {
+bool TZIVozuziEditorPlayer::Open(const std::string& fileName, unsigned long window, const QSize& panel) {
   Player.Close(true);
   Video = QSize();
+  Panel = panel;
+  if (!Player.LibrariesLoaded() && !Player.LoadLibraries(ExecutableDir() + "LibAV")) return false;
   if (!Player.Open(fileName, window)) return false;
   Player.Hook = true;
   return true;

@@ -17,7 +17,7 @@ public:
   TZIVozuziEditorPlayer();
   ~TZIVozuziEditorPlayer() override;
 
-  bool Open(const std::string& fileName, unsigned long window) override;
+  bool Open(const std::string& fileName, unsigned long window, const QSize& panel) override;
   void Close() override;
   void Pause() override { Player.Pause(); }
   void Resume() override { Player.Resume(); }
@@ -32,6 +32,7 @@ public:
 private:
   TZIVozuzi Player;
   QSize Video;  // main thread: set when a file opens
+  QSize Panel;  // main thread: set before a file opens
 };
 
 }  // namespace quib

@@ -78,6 +78,7 @@ void ApplyOutputRecord(TFFmpeg& task, const TOutputOptions& o) {
   s.Pending[skSubtitle].Language = o.SubtitleLanguage;
   s.InputSync = o.InputSync;
   if (o.CopyTs) s.CopyTs = true;
+  if (o.CreateNew) s.CreateNewOutput = true;
   if (o.StartTime != kNoTime) s.StartTime = o.StartTime;
   if (o.RecordingTime != kNoTime) {
     s.RecordingTime = o.RecordingTime;

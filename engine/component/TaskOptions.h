@@ -80,6 +80,7 @@ struct TOutputOptions {
   int DefaultNorm = 1;                       // 1 pal, else ntsc
   bool CustomHook = false;                   // frames go to the component's custom-hook event
   bool Join = false;
+  bool CreateNew = false;                    // the file must not exist yet (nor a link at its name)
   std::string ExtraOptions;                  // option-list text
 };
 

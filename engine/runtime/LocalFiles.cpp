@@ -49,4 +49,10 @@ std::string NotRegularFileMessage(const std::string& kind) {
   return "the file is " + kind + ", not a regular file; only regular files can be converted";
 }
 
+bool IsSameFile(const std::string& first, const std::string& second) {
+  struct stat a {}, b {};
+  return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
 }  // namespace quib

@@ -31,4 +31,8 @@ std::string SpecialFileKind(const std::string& name);
 // The message that refuses a source that is not a regular file.
 std::string NotRegularFileMessage(const std::string& kind);
 
+// Both names reach one existing file (the same device and inode, also
+// through links).
+bool IsSameFile(const std::string& first, const std::string& second);
+
 }  // namespace quib

@@ -36,12 +36,6 @@ std::int64_t FileSizeOf(const std::string& name) {
   return info.st_size;
 }
 
-bool IsSameFile(const std::string& first, const std::string& second) {
-  struct stat a, b;
-  return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
-}
-
 std::string ExecutableDir() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

@@ -16,9 +16,6 @@ std::string ExtractFileName(const std::string& name);
 bool FileExists(const std::string& name);
 // -1 when the file is not found.
 std::int64_t FileSizeOf(const std::string& name);
-// True when both names reach one existing file (same device and inode, also
-// through links).
-bool IsSameFile(const std::string& first, const std::string& second);
 // The folder of the running program, with a trailing delimiter.
 std::string ExecutableDir();
 

@@ -50,16 +50,28 @@ std::int64_t WideSeek(void* opaque, std::int64_t position, int whence) {
   return at < 0 ? AVERROR(errno) : at;
 }
 
-int OpenWideFile(const std::string& url, TUrlAccess access, AVIOContext*& context) {
-  static const int kFlags[] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_TRUNC};
-  const int handle = open(WideUrlToName(url).c_str(), kFlags[access] | O_CLOEXEC, 0666);
+struct TAccessMode {
+  int Flags;
+  bool Reads, Writes;
+};
+
+// By TUrlAccess.
+constexpr TAccessMode kAccessModes[] = {
+    {O_RDONLY, true, false},
+    {O_WRONLY | O_CREAT | O_TRUNC, false, true},
+    {O_RDWR | O_CREAT | O_TRUNC, true, true},
+    {O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, false, true},
+};
+
+int OpenOwnFile(const std::string& name, TUrlAccess access, AVIOContext*& context) {
+  const TAccessMode& mode = kAccessModes[access];
+  const int handle = open(name.c_str(), mode.Flags | O_CLOEXEC, 0666);
   if (handle < 0) return AVERROR(errno);
 
   auto* buffer = static_cast<std::uint8_t*>(ff::av_malloc(kBufferSize));
   auto* file = new TWideFile{handle};
-  context = buffer ? ff::avio_alloc_context(buffer, kBufferSize, access != uaRead, file,
-                                            access != uaWrite ? WideRead : nullptr,
-                                            access != uaRead ? WideWrite : nullptr, WideSeek)
+  context = buffer ? ff::avio_alloc_context(buffer, kBufferSize, mode.Writes, file, mode.Reads ? WideRead : nullptr,
+                                            mode.Writes ? WideWrite : nullptr, WideSeek)
                    : nullptr;
   if (!context) {
     ff::av_free(buffer);
@@ -70,11 +82,18 @@ int OpenWideFile(const std::string& url, TUrlAccess access, AVIOContext*& contex
   return 0;
 }
 
+// The local file a URL names: a wide name, or a plain name with or without "file:".
+std::string LocalName(const std::string& url) {
+  if (IsWideUrl(url)) return WideUrlToName(url);
+  static const std::string kFilePrefix = "file:";
+  return url.compare(0, kFilePrefix.size(), kFilePrefix) == 0 ? url.substr(kFilePrefix.size()) : url;
+}
+
 }  // namespace
 
 int OpenUrl(const std::string& url, TUrlAccess access, AVIOContext*& context) {
   context = nullptr;
-  if (IsWideUrl(url)) return OpenWideFile(url, access, context);
+  if (IsWideUrl(url) || access == uaCreateNew) return OpenOwnFile(LocalName(url), access, context);
   static const int kFlags[] = {AVIO_FLAG_READ, AVIO_FLAG_WRITE, AVIO_FLAG_READ_WRITE};
   return ff::avio_open2(&context, url.c_str(), kFlags[access], nullptr, nullptr);
 }

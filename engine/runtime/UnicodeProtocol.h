@@ -14,10 +14,12 @@ extern "C" {
 
 namespace quib {
 
-enum TUrlAccess { uaRead = 0, uaWrite = 1, uaReadWrite = 2 };
+enum TUrlAccess { uaRead = 0, uaWrite = 1, uaReadWrite = 2, uaCreateNew = 3 };
 
 // Returns 0 and the context, or a negative library error code. Writing
-// creates the file or replaces it; others may read it meanwhile.
+// creates the file or replaces it; others may read it meanwhile. Creating new
+// takes a local file name (plain or wide) and fails with EEXIST when anything,
+// a symbolic link included, is already there, so two writers never share a name.
 int OpenUrl(const std::string& url, TUrlAccess access, AVIOContext*& context);
 
 // Flushes and closes a context of OpenUrl; sets it to null.

@@ -315,6 +315,14 @@ private:
   // A stream with its encoder context; it takes the pending codec tag and bitstream filters.
   TOutputStreamSettings& AddOutputStream(TOutputFile& output, const AVCodec* codec, AVMediaType type,
                                       TPendingStream& pending);
+  // A video or audio stream with the encoder its name chooses, or the
+  // format's own for the type; none when the stream is copied.
+  struct TNewStream {
+    TOutputStreamSettings& Stream;
+    const AVCodec* Codec;
+    bool Copy;
+  };
+  TNewStream AddEncodedStream(TOutputFile& output, TPendingStream& pending, AVMediaType type);
   const AVCodec* NamedEncoder(std::string& name, AVMediaType type);
   const AVCodec* ChooseEncoder(TOutputFile& output, std::string& name, AVMediaType type);
   const AVCodec* DefaultSubtitleEncoder(const AVOutputFormat& format);

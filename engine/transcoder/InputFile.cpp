@@ -198,7 +198,6 @@ AVCodecContext* TCustomFFmpeg::AddDecoder(TInputFile& input, const AVStream& str
   AVCodecContext* decoder = input.Streams.back().Decoder.get();
   if (!decoder || ff::avcodec_parameters_to_context(decoder, stream.codecpar) < 0)
     throw FFmpegException("avcodec_alloc_context failed");
-  decoder->thread_count = Settings.ThreadCount;
   decoder->pkt_timebase = stream.time_base;
   const AVMediaType type = stream.codecpar->codec_type;
   if (type == AVMEDIA_TYPE_VIDEO)

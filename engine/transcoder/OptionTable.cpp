@@ -125,8 +125,8 @@ TOptionTable TOptionTableBuilder::Build() {
       {"loop_input", Flag(&S::LoopInput)},
       {"loop_output", Int(&S::LoopOutput)},
       {"target", call(&F::SetTarget)},
-      {"threads", [](F&, const std::string& name, const std::string&) {
-         throw FFmpegException("TODO: option - " + name);
+      {"threads", [](F& f, const std::string&, const std::string& value) {
+         f.Settings.ThreadCount = OptionThreadCount(value);
        }},
       {"vsync", Int(&S::VideoSyncMethod)},
       {"async", Int(&S::AudioSyncMethod)},

@@ -34,6 +34,12 @@ int OptionInt(const std::string& value) { return ParseWhole<int>(value, "integer
 std::int64_t OptionInt64(const std::string& value) { return ParseWhole<std::int64_t>(value, "integer"); }
 float OptionFloat(const std::string& value) { return ParseWhole<float>(value, "floating point"); }
 
+int OptionThreadCount(const std::string& value) {
+  const int count = ParseWhole<int>(value, "thread count");
+  if (count < 0) throw EEngineError(Format("'%s' is not a valid thread count value", value.c_str()));
+  return count;
+}
+
 std::int64_t OptionDuration(const std::string& name, const std::string& value) {
   return ParseTime(name, value, true);
 }

@@ -12,6 +12,8 @@ bool OptionBool(const std::string& value);
 int OptionInt(const std::string& value);
 std::int64_t OptionInt64(const std::string& value);
 float OptionFloat(const std::string& value);
+// Codec threads: 0 lets the libraries use every core, a positive number is that many.
+int OptionThreadCount(const std::string& value);
 // Durations ("[-][hh:]mm:ss[.frac]" or seconds) and dates, in µs; raise
 // FFmpegException naming the option and its value.
 std::int64_t OptionDuration(const std::string& name, const std::string& value);

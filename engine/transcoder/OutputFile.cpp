@@ -8,6 +8,7 @@
 #include "engine/runtime/Conversions.h"
 #include "engine/runtime/EngineTexts.h"
 #include "engine/runtime/FFmpegLogger.h"
+#include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/runtime/UnicodeProtocol.h"
@@ -210,7 +211,8 @@ void TCustomFFmpeg::OpenOutputFile(TOutputFile& output) {
   if (!(context->oformat->flags & AVFMT_NOFILE)) {
     // A file that held nothing before is the job's to remove when its run fails.
     const bool fresh = FileSizeOf(name) <= 0;
-    if (const int code = OpenUrl(output.Url, uaWrite, context->pb); code < 0) throw ERefusal(ErrorText(name, code));
+    if (const int code = OpenUrl(output.Url, Settings.CreateNewOutput ? uaCreateNew : uaWrite, context->pb); code < 0)
+      throw ERefusal(ErrorText(name, code));
     if (fresh && FileExists(name)) CreatedFiles.push_back(name);
   }
   context->max_delay = static_cast<int>(Settings.MuxMaxDelay * 1000000 + 0.5f);
@@ -245,7 +247,6 @@ TOutputStreamSettings& TCustomFFmpeg::AddOutputStream(TOutputFile& output, const
   setup->Encoder.reset(ff::avcodec_alloc_context3(codec));
   if (!setup->Encoder) throw FFmpegException("avcodec_alloc_context failed");
   setup->Encoder->codec_type = type;
-  setup->Encoder->thread_count = Settings.ThreadCount;
   if (pending.CodecTag) setup->Encoder->codec_tag = pending.CodecTag;
   setup->BsfChain = std::move(pending.BsfChain);
   pending.BsfChain.clear();
@@ -275,12 +276,18 @@ const AVCodec* TCustomFFmpeg::ChooseEncoder(TOutputFile& output, std::string& na
   return ff::avcodec_find_encoder(id);
 }
 
+TCustomFFmpeg::TNewStream TCustomFFmpeg::AddEncodedStream(TOutputFile& output, TPendingStream& pending,
+                                                          AVMediaType type) {
+  const bool copy = pending.StreamCopy != 0;
+  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, pending.CodecName, type);
+  TOutputStreamSettings& stream = AddOutputStream(output, codec, type, pending);
+  if (!copy && !pending.CodecName.empty()) stream.Codec = codec;
+  return {stream, codec, copy};
+}
+
 void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
   TPendingStream& pending = Settings.Pending[skVideo];
-  const bool copy = pending.StreamCopy != 0;
-  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, pending.CodecName, AVMEDIA_TYPE_VIDEO);
-  TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_VIDEO, pending);
-  if (!copy && !pending.CodecName.empty()) stream.Codec = codec;
+  const auto [stream, codec, copy] = AddEncodedStream(output, pending, AVMEDIA_TYPE_VIDEO);
   AVCodecContext* encoder = stream.Encoder.get();
   AVCodecContext* defaults = LibraryOptions.CodecDefaults(AVMEDIA_TYPE_VIDEO);
   if ((Settings.VideoGlobalHeader & 1) ||
@@ -377,10 +384,7 @@ void TCustomFFmpeg::SetRateControlOverride(AVCodecContext* encoder) {
 
 void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
   TPendingStream& pending = Settings.Pending[skAudio];
-  const bool copy = pending.StreamCopy != 0;
-  const AVCodec* codec = copy ? nullptr : ChooseEncoder(output, pending.CodecName, AVMEDIA_TYPE_AUDIO);
-  TOutputStreamSettings& stream = AddOutputStream(output, codec, AVMEDIA_TYPE_AUDIO, pending);
-  if (!copy && !pending.CodecName.empty()) stream.Codec = codec;
+  const auto [stream, codec, copy] = AddEncodedStream(output, pending, AVMEDIA_TYPE_AUDIO);
   AVCodecContext* encoder = stream.Encoder.get();
   if (output.Context->oformat->flags & AVFMT_GLOBALHEADER) {
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -40,11 +40,7 @@ void TTranscodeRun::MainLoop() {
   int current = 0;  // join mode: the input being read
   while (!Job.BreakRequested) {
     const int file = Job.JoinMode ? current : ChooseInput();
-    bool limited = file < 0;
-    if (Job.JoinMode)
-      for (int i = file * StreamsPerInput; i < (file + 1) * StreamsPerInput && !limited; ++i)
-        limited = OutputStreams[i].Out->FrameNumber >= FrameLimitOf(Settings, OutputStreams[i].Out->Encoder->codec_type);
-    if (limited) {
+    if (file < 0 || (Job.JoinMode && SegmentReachedFrameLimit(file))) {
       if (Job.JoinMode || NoPacketCount == 0) break;
       NoPacket.assign(NoPacket.size(), false);
       NoPacketCount = 0;
@@ -55,42 +51,54 @@ void TTranscodeRun::MainLoop() {
     if (Settings.LimitFileSize != 0 && first && ff::avio_seek(first, 0, SEEK_CUR) > Settings.LimitFileSize) break;
 
     Job.PauseGate.Pass();
-    AVFormatContext* context = Job.InputFiles[file]->Context.get();
-    const int read = ff::av_read_frame(context, Packet.get());
+    const int read = ff::av_read_frame(Job.InputFiles[file]->Context.get(), Packet.get());
     if (read == AVERROR(EAGAIN)) {
       NoPacket[file] = true;
       ++NoPacketCount;
-      continue;
+    } else if (read < 0) {
+      if (!EndInput(file, read, current)) break;
+    } else {
+      HandlePacket(file);
     }
-    if (read < 0) {
-      if (read != AVERROR_EOF) ReportReadError(file, read);
-      InputFileStates[file].EofReached = true;
-      if (Job.JoinMode) {
-        EndInputSegment(file);
-        if (file + 1 >= Job.InputFileCount()) break;
-        ++current;
-        continue;
-      }
-      if (Settings.Shortest) break;
-      continue;
-    }
-    NoPacket.assign(NoPacket.size(), false);
-    NoPacketCount = 0;
-    if (Settings.DoPktDump)
-      ff::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, Packet.get(), Settings.DoHexDump, context->streams[Packet->stream_index]);
+  }
+}
 
-    const TInputFileState& state = InputFileStates[file];
-    if (Packet->stream_index < state.StreamCount &&
-        !DeliverPacket(*InputStreams[state.FirstStreamIndex + Packet->stream_index])) {
-      ff::av_packet_unref(Packet.get());
-      continue;
-    }
-    ff::av_packet_unref(Packet.get());
-    const std::int64_t now = ff::av_gettime();
-    if (now - LastReportTime > Job.ProgressIntervalUs) {
-      LastReportTime = now;
-      PrintReport(false, file);
-    }
+bool TTranscodeRun::SegmentReachedFrameLimit(int file) const {
+  for (int i = file * StreamsPerInput; i < (file + 1) * StreamsPerInput; ++i)
+    if (OutputStreams[i].Out->FrameNumber >= FrameLimitOf(Settings, OutputStreams[i].Out->Encoder->codec_type))
+      return true;
+  return false;
+}
+
+// An input ended (or failed to read); false when the loop ends with it. In
+// join mode the next input follows.
+bool TTranscodeRun::EndInput(int file, int code, int& current) {
+  if (code != AVERROR_EOF) ReportReadError(file, code);
+  InputFileStates[file].EofReached = true;
+  if (!Job.JoinMode) return !Settings.Shortest;
+  EndInputSegment(file);
+  if (file + 1 >= Job.InputFileCount()) return false;
+  ++current;
+  return true;
+}
+
+// The packet just read goes to its stream; a progress report is due every
+// progress interval.
+void TTranscodeRun::HandlePacket(int file) {
+  NoPacket.assign(NoPacket.size(), false);
+  NoPacketCount = 0;
+  AVFormatContext* context = Job.InputFiles[file]->Context.get();
+  if (Settings.DoPktDump)
+    ff::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, Packet.get(), Settings.DoHexDump, context->streams[Packet->stream_index]);
+  const TInputFileState& state = InputFileStates[file];
+  const bool delivered = Packet->stream_index >= state.StreamCount ||
+                         DeliverPacket(*InputStreams[state.FirstStreamIndex + Packet->stream_index]);
+  ff::av_packet_unref(Packet.get());
+  if (!delivered) return;
+  const std::int64_t now = ff::av_gettime();
+  if (now - LastReportTime > Job.ProgressIntervalUs) {
+    LastReportTime = now;
+    PrintReport(false, file);
   }
 }
 

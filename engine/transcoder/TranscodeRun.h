@@ -191,6 +191,9 @@ private:
 
   // Main loop
   void MainLoop();
+  bool SegmentReachedFrameLimit(int file) const;
+  bool EndInput(int file, int code, int& current);
+  void HandlePacket(int file);
   int ChooseInput();
   bool DeliverPacket(TInputStream& ist);
   // With "xerror" the run stops with message; without, it is logged and what

@@ -437,6 +437,7 @@ void TTranscodeRun::OpenEncoders() {
                               ost.FileIndex, ost.Index, TypeName(encoder).c_str()));
     CopySubtitleHeader(*InputStreams[ost.SourceIndex]->Decoder, *encoder);
     TDictionaryPtr options = CopyDictionary(out.Setup->CodecOptions.get());
+    encoder->thread_count = Settings.ThreadCount;
     int opened;
     {
       TCodecLockGuard guard(CodecLock());
@@ -486,6 +487,7 @@ void TTranscodeRun::OpenDecoders() {
     if (!codec)
       FailAfterMapping(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)", ist->Decoder->codec_id,
                               ist->FileIndex, ist->Index, type.c_str()));
+    ist->Decoder->thread_count = Settings.ThreadCount;
     int opened;
     {
       TCodecLockGuard guard(CodecLock());

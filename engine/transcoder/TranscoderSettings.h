@@ -137,7 +137,8 @@ struct TTranscoderSettings {
   bool ExitOnError = false;
   bool UsingVhook = false;
   int Verbose = 1;
-  int ThreadCount = 1;
+  int ThreadCount = 1;                       // codec threads; 0: as many as the libraries choose
+  bool CreateNewOutput = false;              // outputs are new files: an existing name is refused
   bool InputSync = false;
   std::int64_t LimitFileSize = 0;            // bytes; 0: none
   bool ForceFps = false;

@@ -60,11 +60,13 @@ private:
 };
 
 // Adds count tasks converting the clip, at the speed of playing it when
-// realTime, each into an output of its own.
-void AddTasks(DEVevuzUZU& component, int count, double seconds, bool realTime, const std::string& prefix) {
+// realTime, each into an output of its own, with that many codec threads.
+void AddTasks(DEVevuzUZU& component, int count, double seconds, bool realTime, const std::string& prefix,
+              int threads = 1) {
+  const std::string options = Format("%sthreads=%d", realTime ? "re\n" : "", threads);
   for (int i = 0; i < count; ++i)
-    test::AddConversion(component, SmallClip(seconds), realTime ? "re" : "",
-                        OutputName(Format("%s-%d.mkv", prefix.c_str(), i)), "vcodec=mpeg4\nacodec=mp2");
+    test::AddConversion(component, SmallClip(seconds), options, OutputName(Format("%s-%d.mkv", prefix.c_str(), i)),
+                        "vcodec=mpeg4\nacodec=mp2");
 }
 
 std::vector<int> IndexesOf(const std::vector<TTerminateInfo>& events) {
@@ -165,41 +167,101 @@ TEST(RunControl, StopWithWaitEndsRunningTasksAndTheWaitingOnesReportToo) {
   }
 }
 
-TEST(RunControl, StopLetsAPausedTaskGoSoThatItCanEnd) {
-  TObservedComponent component;
-  component.SetProgressInterval(100);
-  test::TEventRecorder events(component);
-  AddTasks(component, 1, 10, true, "paused");
-  component.StartTask(1);
-  ASSERT_TRUE(events.WaitForProgress());
-  component.Pause();
-  ASSERT_TRUE(WaitPumping([&] { return component.AllHeld(); }, std::chrono::seconds(60)));
-  // The held worker sends nothing new once the reports already queued arrived.
-  ProcessMainThreadCalls();
-  const int reports = events.ProgressCount();
-  ProcessMainThreadCalls();
-  EXPECT_EQ(events.ProgressCount(), reports);
-  EXPECT_TRUE(component.AllHeld());
+// Codec threads: one, and as many as the libraries choose.
+constexpr int kThreadCounts[] = {1, 0};
 
-  component.Stop(true);
-  ASSERT_TRUE(events.WaitForFinalEvent());
-  ASSERT_EQ(events.Terminations().size(), 1u);
-  EXPECT_FALSE(events.Terminations()[0].Finished);
-  EXPECT_GT(test::ReadMedia(OutputName("paused-0.mkv")).First(AVMEDIA_TYPE_VIDEO)->Frames, 0);
+TEST(RunControl, StopLetsAPausedTaskGoSoThatItCanEnd) {
+  for (const int threads : kThreadCounts) {
+    SCOPED_TRACE(Format("threads=%d", threads));
+    const std::string output = OutputName(Format("paused%d-0.mkv", threads));
+    TObservedComponent component;
+    component.SetProgressInterval(100);
+    test::TEventRecorder events(component);
+    AddTasks(component, 1, 10, true, Format("paused%d", threads), threads);
+    component.StartTask(1);
+    ASSERT_TRUE(events.WaitForProgress());
+    component.Pause();
+    ASSERT_TRUE(WaitPumping([&] { return component.AllHeld(); }, std::chrono::seconds(60)));
+    // The held worker sends nothing new once the reports already queued arrived.
+    ProcessMainThreadCalls();
+    const int reports = events.ProgressCount();
+    ProcessMainThreadCalls();
+    EXPECT_EQ(events.ProgressCount(), reports);
+    EXPECT_TRUE(component.AllHeld());
+
+    component.Stop(true);
+    ASSERT_TRUE(events.WaitForFinalEvent());
+    ASSERT_EQ(events.Terminations().size(), 1u);
+    EXPECT_FALSE(events.Terminations()[0].Finished);
+    EXPECT_GT(test::ReadMedia(output).First(AVMEDIA_TYPE_VIDEO)->Frames, 0);
+  }
 }
 
 TEST(RunControl, PauseAndResumeLetATaskFinish) {
-  TObservedComponent component;
-  test::TEventRecorder events(component);
-  AddTasks(component, 1, 2, true, "resumed");
-  component.StartTask(1);
-  ASSERT_TRUE(events.WaitForProgress());
-  component.Pause();
-  ASSERT_TRUE(WaitPumping([&] { return component.AllHeld(); }, std::chrono::seconds(60)));
-  component.Resume();
-  ASSERT_TRUE(events.WaitForFinalEvent());
-  ASSERT_EQ(events.Terminations().size(), 1u);
-  EXPECT_TRUE(events.Terminations()[0].Finished);
+  for (const int threads : kThreadCounts) {
+    SCOPED_TRACE(Format("threads=%d", threads));
+    TObservedComponent component;
+    test::TEventRecorder events(component);
+    AddTasks(component, 1, 2, true, Format("resumed%d", threads), threads);
+    component.StartTask(1);
+    ASSERT_TRUE(events.WaitForProgress());
+    component.Pause();
+    ASSERT_TRUE(WaitPumping([&] { return component.AllHeld(); }, std::chrono::seconds(60)));
+    component.Resume();
+    ASSERT_TRUE(events.WaitForFinalEvent());
+    ASSERT_EQ(events.Terminations().size(), 1u);
+    EXPECT_TRUE(events.Terminations()[0].Finished);
+    EXPECT_EQ(test::ReadMedia(OutputName(Format("resumed%d-0.mkv", threads))).First(AVMEDIA_TYPE_VIDEO)->Frames, 50);
+  }
+}
+
+// Decoders and encoders that work on several frames at once still hand every
+// frame to the custom hook and the preview, once and in order.
+TEST(RunControl, ThreadedCodecsKeepTheHookAndPreviewFrames) {
+  struct TOutcome {
+    int HookCalls = 0;
+    int Previews = 0;
+    int Frames = 0;
+    bool InOrder = true;
+  };
+  std::vector<TOutcome> outcomes;
+  for (const int threads : {1, 0, 3}) {
+    SCOPED_TRACE(Format("threads=%d", threads));
+    DEVevuzUZU component;
+    component.SetPreview(true);
+    component.SetPreviewBitmap(true);
+    component.SetProgressInterval(50);
+    test::TEventRecorder events(component);
+    TOutcome outcome;
+    std::int64_t lastPts = INT64_MIN;
+    component.SetOnCustomHook([&](TCustomDEVevuzUZU&, THookInfo* info) {
+      ++outcome.HookCalls;
+      outcome.InOrder = outcome.InOrder && info->PTS > lastPts;
+      lastPts = info->PTS;
+    });
+    component.SetOnPreviewBitmap([&](TCustomDEVevuzUZU&, const TPreviewInfo&) { ++outcome.Previews; });
+    TInputOptions input;
+    input.ExtraOptions = Format("threads=%d", threads);
+    ASSERT_EQ(component.AddTask(SmallClip(3), &input), 0) << component.LastErrMsg();
+    TOutputOptions output;
+    output.CustomHook = true;
+    output.ExtraOptions = "vcodec=mpeg4\nacodec=mp2";
+    const std::string name = OutputName(Format("hooked-%d.mkv", threads));
+    ASSERT_TRUE(component.SetOutputFile(0, name, &output)) << component.LastErrMsg();
+    component.StartTask(1);
+    ASSERT_TRUE(events.WaitForFinalEvent());
+    ASSERT_EQ(events.Terminations().size(), 1u);
+    EXPECT_TRUE(events.Terminations()[0].Finished) << events.Terminations()[0].ExceptionMsg;
+    outcome.Frames = test::ReadMedia(name).First(AVMEDIA_TYPE_VIDEO)->Frames;
+    EXPECT_TRUE(outcome.InOrder);
+    EXPECT_GT(outcome.Previews, 0);
+    outcomes.push_back(outcome);
+  }
+  for (const TOutcome& outcome : outcomes) {
+    EXPECT_EQ(outcome.Frames, 75);
+    EXPECT_EQ(outcome.HookCalls, outcomes[0].HookCalls);
+  }
+  EXPECT_EQ(outcomes[0].HookCalls, 75);
 }
 
 TEST(RunControl, TasksThatCannotRunReportWhyAndTheOthersStillRun) {

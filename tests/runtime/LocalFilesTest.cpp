@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/LocalFiles.h"
-#include "engine/runtime/PathUtils.h"
 #include "tests/support/MediaFactory.h"
 
 namespace quib {

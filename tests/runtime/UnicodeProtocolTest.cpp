@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
@@ -123,6 +124,39 @@ TEST_F(WideNames, PlainUrlsGoThroughTheLibraries) {
   EXPECT_EQ(FileSizeOf(name), 3);
   AVIOContext* in = nullptr;
   EXPECT_LT(OpenUrl(test::TempDir() + "absent.bin", uaRead, in), 0);
+}
+
+// What is at a name before it is created new: nothing, a file, a link to a
+// file, a link to nothing. Only a free name is created; a link is never followed.
+TEST_F(WideNames, CreatingNewTakesOnlyAFreeNameAndNeverFollowsALink) {
+  enum TPlanted { ptNothing, ptFile, ptLink, ptDanglingLink };
+  const std::string target = test::TempDir() + "link-target.bin";
+  const std::string absent = test::TempDir() + "absent-target.bin";
+  std::ofstream(target) << "keep";
+  int n = 0;
+  for (const bool wide : {false, true}) {
+    for (const TPlanted planted : {ptNothing, ptFile, ptLink, ptDanglingLink}) {
+      SCOPED_TRACE(std::to_string(planted) + (wide ? " wide" : " plain"));
+      const std::string name = test::TempDir() + (wide ? "\xC3\xA9-new-" : "new-") + std::to_string(n++) + ".bin";
+      if (planted == ptFile) std::ofstream(name) << "keep";
+      if (planted == ptLink || planted == ptDanglingLink) {
+        ASSERT_EQ(symlink((planted == ptLink ? target : absent).c_str(), name.c_str()), 0);
+      }
+      AVIOContext* out = nullptr;
+      const int code = OpenUrl(wide ? WideNameToUrl(name) : name, uaCreateNew, out);
+      if (planted == ptNothing) {
+        ASSERT_EQ(code, 0);
+        ff::avio_write(out, reinterpret_cast<const unsigned char*>("new"), 3);
+        CloseUrl(out);
+        EXPECT_EQ(FileSizeOf(name), 3);
+        continue;
+      }
+      EXPECT_EQ(code, AVERROR(EEXIST));
+      EXPECT_EQ(out, nullptr);
+    }
+  }
+  EXPECT_EQ(FileSizeOf(target), 4);
+  EXPECT_FALSE(FileExists(absent));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -238,6 +239,74 @@ TEST_F(ConvertCli, ExistingOutputsAreNeverOverwritten) {
   EXPECT_EQ(test::ReadMedia(stem + "_(new_2).mp4").Count(AVMEDIA_TYPE_VIDEO), 1);
 }
 
+// The destination each "OK" line of a run names.
+std::vector<std::string> Destinations(const std::string& err) {
+  std::vector<std::string> names;
+  for (std::size_t at = err.find("OK "); at != std::string::npos; at = err.find("OK ", at + 1)) {
+    const std::size_t start = err.find(" -> ", at) + 4;
+    names.push_back(err.substr(start, err.find('\n', start) - start));
+  }
+  return names;
+}
+
+TEST_F(ConvertCli, JobsConvertFilesSideBySideUnderNamesOfTheirOwn) {
+  // Two sources share their base name from folders of their own.
+  std::vector<std::string> sources;
+  for (const char* name : {"a/clip.avi", "b/clip.avi", "c/other.avi", "c/third.avi"}) {
+    std::filesystem::create_directories(std::filesystem::path(Folder + name).parent_path());
+    std::filesystem::copy_file(test::Fixture(Clip(320, 240), "avi"), Folder + name);
+    sources.push_back(Folder + name);
+  }
+  unsetenv("XDG_RUNTIME_DIR");
+  std::vector<std::string> arguments = {"--format", "103", "--jobs", "2", "--output-dir", Folder + "out"};
+  arguments.insert(arguments.end(), sources.begin(), sources.end());
+  const test::TProgramRun run = Convert(arguments);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "4 converted, 0 failed, total time 0:00:")) << run.Err;
+  EXPECT_FALSE(Contains(run.Err, "XDG_RUNTIME_DIR")) << run.Err;
+  // Progress lines tell the speed and the time left, of the file and of the run.
+  EXPECT_TRUE(Contains(run.Err, "x, 0:00:")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, " left, all 0:")) << run.Err;
+
+  const std::vector<std::string> outputs = OutputFiles(Folder + "out");
+  EXPECT_EQ(outputs, (std::vector<std::string>{Folder + "out/clip_(new).mp4", Folder + "out/clip_(new_1).mp4",
+                                               Folder + "out/other_(new).mp4", Folder + "out/third_(new).mp4"}));
+  std::vector<std::string> reported = Destinations(run.Err);
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(reported, outputs);
+  for (const std::string& output : outputs) {
+    const test::TMediaReadout media = test::ReadMedia(output);
+    ASSERT_NE(media.First(AVMEDIA_TYPE_VIDEO), nullptr) << output;
+    EXPECT_EQ(media.First(AVMEDIA_TYPE_VIDEO)->Frames, 50) << output;
+    EXPECT_EQ(media.Count(AVMEDIA_TYPE_AUDIO), 1) << output;
+  }
+}
+
+// Two programs choosing a name in one folder at the same moment: each
+// creates its file under a name nobody else holds.
+TEST_F(ConvertCli, TwoRunsIntoOneFolderAtOnceBothKeepTheirResult) {
+  const std::string source = test::Fixture(Clip(320, 240), "avi");
+  const std::vector<std::string> arguments = {QUIB_CONVERT, "--format", "103", "--output-dir", Folder + "out", source};
+  std::vector<std::string> reported;
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    test::TProgramRun second;
+    const test::TProgramRun first =
+        test::RunProgram(arguments, [&](pid_t) { second = test::RunProgram(arguments); });
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
+    ASSERT_EQ(second.ExitCode, 0) << second.Err;
+    for (const std::string& err : {first.Err, second.Err}) {
+      const std::vector<std::string> names = Destinations(err);
+      ASSERT_EQ(names.size(), 1u) << err;
+      reported.push_back(names[0]);
+    }
+  }
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(std::unique(reported.begin(), reported.end()), reported.end());
+  EXPECT_EQ(OutputFiles(Folder + "out"), reported);
+  for (const std::string& output : reported) EXPECT_EQ(test::ReadMedia(output).First(AVMEDIA_TYPE_VIDEO)->Frames, 50);
+}
+
 TEST_F(ConvertCli, AnOutputFolderThatCannotBeMadeFallsBackToHome) {
   test::WriteText(Folder + "blocker", "");
   Settings().SetOutputDir(Folder + "blocker/out");
@@ -390,7 +459,8 @@ TEST_F(ConvertCli, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"--format"}, {"--format", "abc", "x.avi"}, {"--crop", "1,2,3", "x.avi"}, {"--bogus", "x.avi"},
       {"--format", "12345", "x.avi"}, {"--brightness", "513", "x.avi"}, {"--contrast", "-101", "x.avi"},
-      {"--start", "inf", "x.avi"}, {"--length", "1e300", "x.avi"}, {"--start", "-1", "x.avi"}};
+      {"--start", "inf", "x.avi"}, {"--length", "1e300", "x.avi"}, {"--start", "-1", "x.avi"},
+      {"--jobs", "0", "x.avi"}, {"--jobs", "two", "x.avi"}, {"--threads", "-1", "x.avi"}, {"--threads", "x", "x.avi"}};
   for (const std::vector<std::string>& arguments : cases) {
     const test::TProgramRun run = Convert(arguments);
     EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(arguments) << run.Err;

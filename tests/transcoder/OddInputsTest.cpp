@@ -1,7 +1,7 @@
 // Inputs whose time stamps, frame sizes or streams are odd, and options that
 // do not fit the stream: the run still writes a whole, playable output.
 
-#include <filesystem>
+#include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -90,7 +90,8 @@ TEST_F(RunTest, AudioWhoseTimeStampsOverlapOrStepBackConvertsWhole) {
     Configure({{"", row.Source()}}, {{std::string("acodec=libvorbis") + row.Options, output}});
     ASSERT_EQ(Run(), "");
     Job.ClearContext();
-    const test::TStreamReadout* audio = test::ReadMedia(output).First(AVMEDIA_TYPE_AUDIO);
+    const test::TMediaReadout media = test::ReadMedia(output);
+    const test::TStreamReadout* audio = media.First(AVMEDIA_TYPE_AUDIO);
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->BackwardSteps, 0);
     EXPECT_GE(audio->Duration, row.MinSeconds);
@@ -125,7 +126,8 @@ TEST_F(RunTest, AFrameSizeChangeRebuildsTheFilters) {
   ASSERT_EQ(Run(), "");
   Job.ClearContext();
   EXPECT_TRUE(log.Contains("frame size changed to 160x120"));
-  const test::TStreamReadout* video = test::ReadMedia(output).First(AVMEDIA_TYPE_VIDEO);
+  const test::TMediaReadout media = test::ReadMedia(output);
+  const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);
   ASSERT_NE(video, nullptr);
   EXPECT_NEAR(video->Frames, 100, 2);
   // A picture of the small part, scaled to the first part's size and padded:
@@ -162,7 +164,8 @@ TEST_F(RunTest, OutputStartTimeLeavesEarlierSubtitlesOut) {
   Configure({{"", test::Fixture(spec, "mkv")}}, {{"vcodec=mpeg4<CRLF>acodec=mp2<CRLF>scodec=ass<CRLF>ss=1.5", output}});
   ASSERT_EQ(Run(), "");
   Job.ClearContext();
-  const test::TStreamReadout* subtitles = test::ReadMedia(output).First(AVMEDIA_TYPE_SUBTITLE);
+  const test::TMediaReadout media = test::ReadMedia(output);
+  const test::TStreamReadout* subtitles = media.First(AVMEDIA_TYPE_SUBTITLE);
   ASSERT_NE(subtitles, nullptr);
   EXPECT_EQ(subtitles->Packets, 1);
 }

@@ -93,7 +93,6 @@ TEST_F(OptionsTest, RefusalsCarryTheirMessages) {
       {{{"vbsf", " nosuch_filter "}}, "Unknown bitstream filter nosuch_filter"},
       {{{"t", "soon"}}, "Invalid duration specification for t: soon"},
       {{{"timestamp", "yesterday"}}, "Invalid date specification for timestamp: yesterday"},
-      {{{"threads", "4"}}, "TODO: option - threads"},
       {{{"vtag", "xvi"}}, "video tag parameter must be 4 chars"},
       {{{"atag", "mp4a5"}}, "audio tag parameter must be 4 chars"},
       {{{"stag", "t"}}, "subtitle tag parameter must be 4 chars"},
@@ -110,6 +109,25 @@ TEST_F(OptionsTest, RefusalsCarryTheirMessages) {
   for (const auto& row : kCases) {
     Job.InitContext();
     EXPECT_EQ(Refusal(row.Options), row.Message) << row.Options[0].first;
+  }
+}
+
+TEST_F(OptionsTest, ThreadsTakeZeroOrAPositiveCount) {
+  EXPECT_EQ(Job.Settings.ThreadCount, 1);
+  const struct {
+    std::string Value;
+    int Count;
+    std::string Message;
+  } kCases[] = {
+      {"0", 0, ""},
+      {"2", 2, ""},
+      {"-1", 1, "'-1' is not a valid thread count value"},
+      {"abc", 1, "'abc' is not a valid thread count value"},
+  };
+  for (const auto& row : kCases) {
+    Job.InitContext();
+    EXPECT_EQ(Refusal({{"threads", row.Value}}), row.Message) << row.Value;
+    EXPECT_EQ(Job.Settings.ThreadCount, row.Count) << row.Value;
   }
 }
 

@@ -28,9 +28,10 @@ void CatchStopSignals() {
   if (!Interrupted) HandleStopSignals(OnInterrupt);
 }
 
-void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended) {
+void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended,
+                      int maxParallel) {
   CatchStopSignals();
-  component.StartTask(1);
+  component.StartTask(maxParallel);
   bool stopping = false;
   WaitPumping([&] {
     if (Interrupted && !stopping) {

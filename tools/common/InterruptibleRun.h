@@ -16,7 +16,8 @@ void CatchStopSignals();
 
 // Returns once ended() says the run is over; a stop signal caught before
 // stops it at once. waitForStop: a stop waits for the worker to finish the
-// output.
-void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended);
+// output. Up to maxParallel tasks run at once.
+void RunInterruptibly(DEVevuzUZU& component, bool waitForStop, const std::function<bool()>& ended,
+                      int maxParallel = 1);
 
 }  // namespace quib

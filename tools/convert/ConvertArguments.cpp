@@ -17,16 +17,22 @@ const char kConvertUsage[] =
     "                    [--size WxH|\"as source\"] [--zoom full|lbox|pan|center]\n"
     "                    [--video-bitrate KBPS] [--frame-rate R] [--video-encoder NAME]\n"
     "                    [--audio-bitrate KBPS] [--sample-rate HZ] [--channels N] [--volume PERCENT]\n"
-    "                    [--audio-encoder NAME] [--list-formats [--verbose]] [--yes|--no] FILE...\n"
+    "                    [--audio-encoder NAME] [--threads N] [--jobs N] [--list-formats [--verbose]]\n"
+    "                    [--yes|--no] FILE...\n"
     "       quib-convert --help | --version\n"
     "Converts each FILE into the selected format (or --format CODE, see --list-formats).\n"
     "The choices from --size to --audio-encoder apply to this run only; each must be one the\n"
     "format offers (--list-formats --verbose lists them; encoders by the names shown there).\n"
     "Colour: brightness and saturation 0..512 (255 unchanged), contrast -100..100 and\n"
     "exposure -255..512 (0 unchanged). --yes/--no answers the converter's questions.\n"
+    "--threads: codec threads per file (0 every core; default: the settings' choice, or\n"
+    "an equal share of the cores with --jobs). --jobs: files converted at once (default 1).\n"
     "Exit codes: 0 every file converted, 1 a file failed or the run was stopped, 2 usage.\n";
 
 namespace {
+
+constexpr int kMostThreads = 256;
+constexpr int kMostJobs = 64;
 
 const std::map<TRunChoice, const char*> kRunChoiceOptions = {
     {rcVideoSize, "--size"},           {rcZoom, "--zoom"},
@@ -93,6 +99,8 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
       {"--exposure", integer(result.Exposure, -255, 512)},
       {"--text-watermark", [&](const std::string& text) { return !(result.TextWatermark = text).empty(); }},
       {"--image-watermark", [&](const std::string& text) { return !(result.ImageWatermark = text).empty(); }},
+      {"--threads", integer(result.Threads, 0, kMostThreads)},
+      {"--jobs", integer(result.Jobs, 1, kMostJobs)},
   };
   for (const auto& [choice, option] : kRunChoiceOptions)
     withValue[option] = [&result, choice = choice](const std::string& text) {

@@ -6,7 +6,8 @@
 //                [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]
 //                [--size WxH] [--zoom MODE] [--video-bitrate KBPS] [--frame-rate R] [--audio-bitrate KBPS]
 //                [--sample-rate HZ] [--channels N] [--volume PERCENT] [--video-encoder NAME]
-//                [--audio-encoder NAME] [--list-formats [--verbose]] [--yes|--no] [--help] [--version] FILE...
+//                [--audio-encoder NAME] [--threads N] [--jobs N] [--list-formats [--verbose]]
+//                [--yes|--no] [--help] [--version] FILE...
 
 #include <array>
 #include <map>

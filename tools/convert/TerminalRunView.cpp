@@ -1,30 +1,71 @@
 #include "tools/convert/TerminalRunView.h"
 
+#include <chrono>
+
+#include "app/core/TimeLabel.h"
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/TextFormat.h"
+#include "tools/common/ProgressLine.h"
 #include "tools/common/TerminalText.h"
 
 namespace quib {
+namespace {
 
-TTerminalRunView::TTerminalRunView(std::FILE* out, bool answer) : Out(out), Progress(out), Answer(answer) {}
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-void TTerminalRunView::ShowProgress(int, int percent, const std::string& elapsed, const std::string& length,
+std::string SecondsText(double seconds) { return TimeLabelText(static_cast<std::int64_t>(seconds + 0.5)); }
+
+}  // namespace
+
+TTerminalRunView::TTerminalRunView(std::FILE* out, bool answer) : Out(out), Progress(out), Answer(answer) {
+  Clock.Start({}, Now());
+}
+
+void TTerminalRunView::SetRows(const std::vector<std::string>& sources, const std::vector<std::int64_t>& lengths) {
+  Sources = sources;
+  Clock.Start(lengths, Now());
+}
+
+void TTerminalRunView::ShowConverted(int row, std::int64_t converted, std::int64_t length) {
+  Clock.Progress(row, converted, length, Now());
+}
+
+void TTerminalRunView::ShowProgress(int row, int percent, const std::string& elapsed, const std::string& length,
                                     const std::string& size, const std::string& counter,
                                     const std::string& caption) {
   // Plain output has a line for every tenth of the way only.
   if (!Progress.OnTerminal()) {
     const int tenth = percent < 0 ? -1 : percent / 10;
-    if (tenth == LastTenth) return;
-    LastTenth = tenth;
+    const auto last = LastTenths.find(row);
+    if (last != LastTenths.end() && last->second == tenth) return;
+    LastTenths[row] = tenth;
   }
   const std::string bar = Progress.OnTerminal() ? " " + ProgressBar(percent) : "";
   const std::string amount = percent < 0 ? "   ?" : Format("%3d%%", percent);
-  Progress.Show(Format("%s%s %s %s / %s, %s  %s", counter.c_str(), bar.c_str(), amount.c_str(), elapsed.c_str(),
-                       length.c_str(), size.c_str(), EscapedForTerminal(caption).c_str()));
+  // The caption comes last: a line too wide for the terminal loses its end.
+  Progress.Show(row, Format("%s%s %s %s / %s, %s%s  %s", counter.c_str(), bar.c_str(), amount.c_str(),
+                            elapsed.c_str(), length.c_str(), size.c_str(), TimesText(row).c_str(),
+                            EscapedForTerminal(caption).c_str()));
 }
 
+// ", 1.8x, 0:00:04 left" and, with more than one file, ", all 0:00:31 left".
+std::string TTerminalRunView::TimesText(int row) const {
+  const double now = Now();
+  const double speed = Clock.Speed(row, now);
+  if (speed <= 0) return {};
+  std::string text = Format(", %.1fx", speed);
+  if (const double left = Clock.FileSecondsLeft(row, now); left >= 0) text += ", " + SecondsText(left) + " left";
+  if (Clock.RowCount() > 1)
+    if (const double left = Clock.RunSecondsLeft(now); left >= 0) text += ", all " + SecondsText(left) + " left";
+  return text;
+}
+
+std::string TTerminalRunView::TotalTime() const { return SecondsText(Clock.Elapsed(Now())); }
+
 void TTerminalRunView::Line(const std::string& text) {
-  EndBar();
+  Progress.Clear();
   std::fprintf(Out, "%s\n", text.c_str());
 }
 
@@ -33,12 +74,10 @@ const std::string& TTerminalRunView::SourceOf(int row) const {
   return row >= 0 && row < static_cast<int>(Sources.size()) ? Sources[row] : kUnknown;
 }
 
-void TTerminalRunView::EndBar() {
-  Progress.Break();
-  LastTenth = -1;
+void TTerminalRunView::RowSkipped(int row, const std::string& reason) {
+  Clock.Dropped(row);
+  FileFailed(SourceOf(row), reason);
 }
-
-void TTerminalRunView::RowSkipped(int row, const std::string& reason) { FileFailed(SourceOf(row), reason); }
 
 void TTerminalRunView::FileFailed(const std::string& file, const std::string& reason) {
   Line("FAILED  " + EscapedForTerminal(file) + ": " + EscapedForTerminal(reason));
@@ -50,6 +89,8 @@ void TTerminalRunView::FileSkipped(const std::string& file, const std::string& r
 }
 
 void TTerminalRunView::TaskEnded(int row, const std::string& destination, bool finished, const std::string& error) {
+  Clock.Ended(row, finished, Now());
+  Progress.Remove(row);
   const std::string source = EscapedForTerminal(SourceOf(row)), output = EscapedForTerminal(destination);
   if (finished) {
     Line("OK      " + source + " -> " + output);
@@ -66,6 +107,7 @@ void TTerminalRunView::TaskEnded(int row, const std::string& destination, bool f
 }
 
 void TTerminalRunView::TaskNotStarted(int row, const std::string&) {
+  Clock.Dropped(row);
   Line("NOT CONVERTED " + EscapedForTerminal(SourceOf(row)) + ": the run was stopped before its turn");
   ++NotStartedCount;
 }

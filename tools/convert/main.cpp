@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "app/core/AddFiles.h"
 #include "app/core/ConversionItem.h"
@@ -30,7 +31,9 @@
 #include "tools/common/TerminalText.h"
 #include "tools/convert/ConvertArguments.h"
 #include "tools/convert/FormatListing.h"
+#include "tools/convert/ParallelJobs.h"
 #include "tools/convert/TerminalRunView.h"
+#include "tools/convert/ToolkitNotices.h"
 
 namespace {
 
@@ -164,6 +167,7 @@ int Convert(const TConvertArguments& arguments) {
       outputDir);
   std::vector<TTaskRow> rows;
   std::vector<std::string> sources;
+  std::vector<std::int64_t> lengths;
   for (TlvFilesRecord& item : items) {
     if (const std::string problem = StartProblem(arguments, item.SourceFile); !problem.empty()) {
       view.FileFailed(item.SourceFile, problem);
@@ -172,16 +176,20 @@ int Convert(const TConvertArguments& arguments) {
     ApplyChoices(arguments, item);
     rows.push_back({&item, true});
     sources.push_back(item.SourceFile);
+    lengths.push_back(ConvertedLength(item));
   }
-  view.SetRows(sources);
+  view.SetRows(sources, lengths);
 
   TRunControl control(component, settings, view, view, view);
+  const int jobs = arguments.Jobs.value_or(1);
+  if (const auto threads = ThreadsPerJob(arguments.Threads, jobs, std::thread::hardware_concurrency()))
+    control.SetThreadCount(*threads);
   if (!rows.empty() && control.Prepare(rows, choices, outputDir)) {
-    RunInterruptibly(component, false, [&] { return view.HasEnded(); });
+    RunInterruptibly(component, false, [&] { return view.HasEnded(); }, jobs);
   }
   std::fprintf(stderr, "%d converted, %d failed", view.Converted(), view.Failed());
   if (view.NotStarted() > 0) std::fprintf(stderr, ", %d not converted", view.NotStarted());
-  std::fputc('\n', stderr);
+  std::fprintf(stderr, ", total time %s\n", view.TotalTime().c_str());
   return view.Failed() == 0 && view.NotStarted() == 0 && view.Converted() > 0 ? 0 : 1;
 }
 
@@ -207,6 +215,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The AV1 encoder prints its banner unless told to keep to errors.
   setenv("SVT_LOG", "1", 0);
+  HideToolkitNotices();
   QGuiApplication application(argc, argv);
   try {
     return Convert(*arguments);

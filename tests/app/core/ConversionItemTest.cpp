@@ -80,5 +80,22 @@ TEST_F(DestinationNameTest, BaseNameDropsFolderAndLastExtensionOnly) {
   for (const auto& c : cases) EXPECT_EQ(MakeDestinationName(Folder, c.Source, ".mp4"), Folder + "/" + c.Name);
 }
 
+TEST_F(DestinationNameTest, TooLongBaseNamesAreShortenedToFit) {
+  // 250 bytes of two-byte characters: the cut never splits one.
+  std::string base;
+  for (int i = 0; i < 125; ++i) base += "\xC3\xA9";
+  for (int taken = 0; taken <= 12; ++taken) {
+    const std::string name = MakeDestinationName(Folder, "/clips/" + base + ".avi", ".mp4");
+    const std::string file = name.substr(Folder.size() + 1);
+    const std::string marker = taken == 0 ? "_(new).mp4" : "_(new_" + std::to_string(taken) + ").mp4";
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_EQ(file.substr(file.size() - marker.size()), marker);
+    const std::string kept = file.substr(0, file.size() - marker.size());
+    EXPECT_EQ(kept.size() % 2, 0u) << kept.size();
+    EXPECT_EQ(base.compare(0, kept.size(), kept), 0);
+    ASSERT_TRUE(std::ofstream(name) << "taken") << file.size();
+  }
+}
+
 }  // namespace
 }  // namespace quib

@@ -38,6 +38,7 @@ TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
       {"volume", READ(Volume()), "0"},
       {"mute", READ(Mute()), "0"},
       {"priority", READ(Priority()), "1"},
+      {"threads", READ(Threads()), "0"},
       {"snapFullSize", READ(SnapFullSize()), "true"},
       {"snapSmallSize", READ(SnapSmallSize()), "true"},
       {"snapBmp", READ(SnapBmp()), "true"},

@@ -45,5 +45,25 @@ TEST_F(LayerViewFixture, DraggedLayerMovesInPicturePixels) {
   EXPECT_EQ(View.Selected(), 1);
 }
 
+TEST_F(LayerViewFixture, SelectedLayerResizesAtItsFrameAroundItsCentreWithControl) {
+  const struct {
+    QPointF From, To;
+    Qt::KeyboardModifiers Keys;
+    QRectF Result;
+  } kRows[] = {
+      {{60, 40}, {80, 40}, Qt::NoModifier, {10, 10, 30, 20}},       // right edge out by 10 picture pixels
+      {{60, 40}, {80, 40}, Qt::ControlModifier, {0, 10, 40, 20}},   // both sides out, the centre stays
+      {{60, 40}, {0, 40}, Qt::ControlModifier, {18, 10, 4, 20}},    // never below 2 pixels a side
+      {{60, 60}, {70, 70}, Qt::ControlModifier, {5, 5, 30, 30}},    // a corner: both directions
+  };
+  View.AddLayer(Filled({20, 20}, Qt::white), QRectF(10, 10, 20, 20), 255);
+  for (const auto& row : kRows) {
+    View.SetLayerLocation(0, QRectF(10, 10, 20, 20));
+    View.Select(0);
+    test::Drag(View, row.From, row.To, row.Keys);
+    EXPECT_EQ(View.LayerLocation(0), row.Result) << row.To.x() << " " << row.Keys;
+  }
+}
+
 }  // namespace
 }  // namespace quib

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "app/widgets/TFormatListDelegate.h"
 #include "app/windows/WinFileInfo.h"
@@ -101,32 +104,50 @@ TEST(DialogWindows, PreferencesRoundTrip) {
     jpg->click();
     EXPECT_FALSE(window.findChild<QSpinBox*>("spedCmp")->isEnabled());
     window.findChild<QSpinBox*>("spedCmp")->setValue(77);
+    auto* cores = window.findChild<QComboBox*>("cmbThreads");
+    EXPECT_EQ(cores->currentText(), "Automatic");
+    EXPECT_EQ(cores->count(), static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u)) + 1);
+    cores->setCurrentIndex(1);
     window.accept();
   }
   EXPECT_FALSE(f.Settings().SnapSmallSize());
   EXPECT_TRUE(f.Settings().SnapFullSize());
   EXPECT_FALSE(f.Settings().SnapJpg());
   EXPECT_EQ(f.Settings().JpgCompression(), 77);
+  EXPECT_EQ(f.Settings().Threads(), 1);
   TfrmPreference again(TMainServices{f.Prompts, f.Dialogs, f.Desktop}, &main);
   again.Prepare(f.Settings());
   EXPECT_EQ(again.findChild<QLineEdit*>("edtSnapDirectory")->text().toStdString(), snaps);
   EXPECT_EQ(again.findChild<QSpinBox*>("spedCmp")->value(), 77);
+  EXPECT_EQ(again.findChild<QComboBox*>("cmbThreads")->currentText(), "1");
   again.Default();
+  EXPECT_EQ(again.findChild<QComboBox*>("cmbThreads")->currentText(), "Automatic");
   again.reject();
   EXPECT_EQ(f.Settings().JpgCompression(), 77);  // Default then Cancel stores nothing
 }
 
-TEST(DialogWindows, FileInformationOfAClip) {
+TEST(DialogWindows, FileInformationOfAClipWithAndWithoutSound) {
+  const struct {
+    bool Audio;
+    const char* SampleRate;
+    const char* AudioFormat;
+    const char* Channel;
+  } kClips[] = {{true, "44100", "pcm_s16le", "2"}, {false, "", "", ""}};
   TWindowFixture f;
   TfrmMain& main = f.Show();
-  TfrmFileInfo window(&main);
-  window.ShowFile(f.Clip("clip.avi", 2));
-  EXPECT_EQ(window.findChild<QLabel*>("lblFileLength")->text(), "2.000 Second");
-  EXPECT_EQ(window.findChild<QLineEdit*>("edtResloution")->text(), "160x120");
-  EXPECT_EQ(window.findChild<QLineEdit*>("edtFrameRate")->text(), "25");
-  EXPECT_EQ(window.findChild<QLineEdit*>("edtTotalFrame")->text(), "50");
-  EXPECT_EQ(window.findChild<QLineEdit*>("edtSampleRate")->text(), "44100");
-  EXPECT_TRUE(window.findChild<QLineEdit*>("edtAudioForamt")->text().startsWith("pcm_s16le"));
+  for (const auto& clip : kClips) {
+    TfrmFileInfo window(&main);
+    window.ShowFile(f.Clip(clip.Audio ? "sound.avi" : "silent.avi", 2, clip.Audio));
+    const auto field = [&window](const char* name) { return window.findChild<QLineEdit*>(name)->text(); };
+    EXPECT_EQ(window.findChild<QLabel*>("lblFileLength")->text(), "2.000 Second");
+    EXPECT_EQ(field("edtResloution"), "160x120");
+    EXPECT_EQ(field("edtFrameRate"), "25");
+    EXPECT_EQ(field("edtTotalFrame"), "50");
+    EXPECT_EQ(field("edtSampleRate"), clip.SampleRate);
+    EXPECT_EQ(field("edtChannel"), clip.Channel);
+    EXPECT_EQ(field("edtAudioForamt").left(9), clip.AudioFormat);
+    EXPECT_EQ(field("edtAudioBitRate").isEmpty(), !clip.Audio);
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ public:
   };
   explicit TFakeEditorPlayer(TScript& script) : Script(script) {}
 
-  bool Open(const std::string&, unsigned long) override {
+  bool Open(const std::string&, unsigned long, const QSize&) override {
     if (!Script.Opens) return false;
     if (FileOpened) FileOpened(Script.Duration, Script.Size.width(), Script.Size.height());
     return true;

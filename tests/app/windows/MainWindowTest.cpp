@@ -48,6 +48,24 @@ TEST(MainWindow, FirstShowOfAFreshDataFolder) {
   EXPECT_TRUE(main.Log()->toPlainText().isEmpty());
 }
 
+TEST(MainWindow, VolumeBarShowsTheStoredVolume) {
+  const struct {
+    const char* Stored;  // nullptr: no "volume" key
+    int Shown;
+  } kRows[] = {{nullptr, 0}, {"0", 0}, {"100", 100}, {"128", 128}, {"129", 64}, {"-1", 64}};
+  for (const auto& row : kRows) {
+    TWindowFixture f;
+    if (row.Stored) f.Settings().SettingsFile().WriteString("settings", "volume", row.Stored);
+    TfrmMain& main = f.Show();
+    auto* bar = Child<TTrackBar2>(main, "trcVolume");
+    EXPECT_EQ(bar->PositionL(), row.Shown) << (row.Stored ? row.Stored : "none");
+    const QImage drawn = bar->grab().toImage();
+    const int span = bar->width() - TTrackBar2::kThumbWidth;
+    const int thumbX = bar->PositionL() * span / 128 + TTrackBar2::kThumbWidth / 2;
+    EXPECT_LT(qGray(drawn.pixel(thumbX, bar->height() / 2)), 140) << "the thumb is drawn where the volume is";
+  }
+}
+
 TEST(MainWindow, SelectorExpandsCollapsesAndStoresThePick) {
   TWindowFixture f;
   TfrmMain& main = f.Show();

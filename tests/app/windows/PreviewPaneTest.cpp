@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include "app/widgets/TTrackBar2.h"
 #include "app/windows/PreviewPane.h"
+#include "tests/app/widgets/MouseDrag.h"
 #include "tests/app/windows/WindowTestSupport.h"
 
 namespace quib {
@@ -67,6 +69,31 @@ TEST(PreviewPane, TheEndOfAFileStopsAtTheStart) {
   EXPECT_EQ(f.Label("lblTime"), "00:00:00");
   EXPECT_FALSE(f.Enabled("imgbtnPause"));
   EXPECT_FALSE(f.Pane->Playing());
+}
+
+// Whole seconds of a time label ("0:01:05" gives 65).
+int SecondsOf(const QString& label) {
+  int seconds = 0;
+  for (const QString& part : label.split(':')) seconds = seconds * 60 + part.toInt();
+  return seconds;
+}
+
+TEST(PreviewPane, DraggingTheSeekBarToTheMiddleContinuesFromHalfTheFile) {
+  TPaneFixture f({{"long.avi", 10}});
+  f.Pane->Play();
+  QTRY_COMPARE_WITH_TIMEOUT(f.Label("lblPTS"), QString("0:00:10"), 10000);
+  auto* bar = f.Pane->findChild<TTrackBar2*>("trcPreview");
+  const QPointF middle((bar->width() - TTrackBar2::kThumbWidth / 2 - 1) / 2.0, bar->height() / 2.0);
+  test::SendMouse(*bar, QEvent::MouseButtonPress, QPointF(1, middle.y()), Qt::LeftButton);
+  test::SendMouse(*bar, QEvent::MouseMove, middle, Qt::LeftButton);
+  const int held = bar->PositionL();
+  EXPECT_NEAR(held, bar->Maximum() / 2, 1);
+  QTest::qWait(600);  // the player goes on reporting positions meanwhile
+  EXPECT_EQ(bar->PositionL(), held);
+  test::SendMouse(*bar, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+  QTRY_VERIFY_WITH_TIMEOUT(SecondsOf(f.Label("lblTime")) >= 5, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(bar->PositionL() > held, 10000);
+  f.Pane->Stop();
 }
 
 TEST(PreviewPane, PlayOnAnEmptyListAddsAndPlaysTheFirstRow) {

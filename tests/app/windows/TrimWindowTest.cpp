@@ -5,26 +5,18 @@
 
 #include "app/windows/TaskListModel.h"
 #include "app/windows/WinTrim.h"
-#include "tests/app/windows/FakeEditorPlayer.h"
-#include "tests/app/windows/WindowTestSupport.h"
+#include "tests/app/windows/EditorFixture.h"
 
 namespace quib {
 namespace {
 
-struct TrimWindowFixture : testing::Test {
-  test::TWindowFixture Window;
-  test::TFakeEditorPlayer::TScript Script;
-  test::TFakeEditorPlayer* Player = nullptr;
-  std::unique_ptr<TfrmTrim> Trim;
-
+struct TrimWindowFixture : test::TEditorFixture<TfrmTrim> {
   TrimWindowFixture() {
     Script.Duration = 100000000;
-    auto player = std::make_unique<test::TFakeEditorPlayer>(Script);
-    Player = player.get();
-    Trim = std::make_unique<TfrmTrim>(std::move(player), [this] { return Window.Settings(); });
+    Make();
   }
-  QString Text(const char* name) const { return Trim->findChild<QLineEdit*>(name)->text(); }
-  void Ok() const { Trim->findChild<QAbstractButton*>("btnOk")->click(); }
+  QString Text(const char* name) const { return Control<QLineEdit>(name)->text(); }
+  void Ok() const { Click("btnOk"); }
 };
 
 TEST_F(TrimWindowFixture, OkStoresWhatTheRowShowsAndTheRunConverts) {
@@ -40,8 +32,8 @@ TEST_F(TrimWindowFixture, OkStoresWhatTheRowShowsAndTheRunConverts) {
   for (const auto& row : kRows) {
     TTaskListModel rows;
     rows.Append(NewFilesRecord("/clips/a.mp4", "/out/a.avi", Script.Duration, "full"));
-    ASSERT_TRUE(Trim->Load(rows.Item(0)));
-    Trim->SelectionBar()->SetSelection(row.Selection);
+    ASSERT_TRUE(Editor->Load(rows.Item(0)));
+    Editor->SelectionBar()->SetSelection(row.Selection);
     Ok();
     EXPECT_EQ(rows.Item(0).TrimStart, row.Start);
     EXPECT_EQ(rows.Item(0).TrimLength, row.Length);
@@ -53,8 +45,8 @@ TEST_F(TrimWindowFixture, OpensWithTheItemsSelection) {
   Script.Duration = 90600000;
   TlvFilesRecord item;
   item.TrimStart = 5000000;
-  ASSERT_TRUE(Trim->Load(item));
-  EXPECT_EQ(Trim->Selection(), (TTrimSeconds{5, 91}));
+  ASSERT_TRUE(Editor->Load(item));
+  EXPECT_EQ(Editor->Selection(), (TTrimSeconds{5, 91}));
   EXPECT_EQ(Text("edtStart"), "0:00:05");
   EXPECT_EQ(Text("edtTrimLength"), "0:01:31");
 }
@@ -63,34 +55,34 @@ TEST_F(TrimWindowFixture, DefaultShowsTheExactDuration) {
   Script.Duration = 3723500000LL;
   TlvFilesRecord item;
   item.TrimStart = 60000000;
-  ASSERT_TRUE(Trim->Load(item));
-  Trim->Default();
-  EXPECT_EQ(Trim->Selection(), (TTrimSeconds{0, 3724}));
+  ASSERT_TRUE(Editor->Load(item));
+  Editor->Default();
+  EXPECT_EQ(Editor->Selection(), (TTrimSeconds{0, 3724}));
   EXPECT_EQ(Text("edtStart"), "00:00:00");
   EXPECT_EQ(Text("edtTrimLength"), "01:02:03.500");
 }
 
 TEST_F(TrimWindowFixture, MarksTakeThePlayedSecond) {
   TlvFilesRecord item;
-  ASSERT_TRUE(Trim->Load(item));
+  ASSERT_TRUE(Editor->Load(item));
   Player->Position(12000000);
-  QTest::keyClick(Trim.get(), Qt::Key_I);
+  QTest::keyClick(Editor.get(), Qt::Key_I);
   Player->Position(30000000);
-  QTest::keyClick(Trim.get(), Qt::Key_O);
-  EXPECT_EQ(Trim->Selection(), (TTrimSeconds{12, 30}));
-  QTest::keyClick(Trim.get(), Qt::Key_Period);
+  QTest::keyClick(Editor.get(), Qt::Key_O);
+  EXPECT_EQ(Editor->Selection(), (TTrimSeconds{12, 30}));
+  QTest::keyClick(Editor.get(), Qt::Key_Period);
   EXPECT_EQ(Script.Steps, 1);
   EXPECT_TRUE(Script.IsPaused);
 }
 
 TEST_F(TrimWindowFixture, FailedOpenLeavesTheItemAlone) {
   TlvFilesRecord first;
-  ASSERT_TRUE(Trim->Load(first));
-  Trim->SelectionBar()->SetSelection({10, 20});
+  ASSERT_TRUE(Editor->Load(first));
+  Editor->SelectionBar()->SetSelection({10, 20});
   Script.Opens = false;
   TlvFilesRecord second;
   second.TrimStart = 7000000;
-  EXPECT_FALSE(Trim->Load(second));
+  EXPECT_FALSE(Editor->Load(second));
   Ok();
   EXPECT_EQ(second.TrimStart, 7000000);
   EXPECT_EQ(second.TrimLength, 0);

@@ -2,30 +2,14 @@
 
 #include <QTest>
 
+#include "app/widgets/TSecondsEdit.h"
 #include "app/windows/WinWaterMark.h"
-#include "tests/app/windows/FakeEditorPlayer.h"
-#include "tests/app/windows/WindowTestSupport.h"
+#include "tests/app/windows/EditorFixture.h"
 
 namespace quib {
 namespace {
 
-struct WaterMarkWindowFixture : testing::Test {
-  test::TWindowFixture Window;
-  test::TFakeEditorPlayer::TScript Script;
-  test::TFakeEditorPlayer* Player = nullptr;
-  TlvFilesRecord Item;
-  std::unique_ptr<TfrmWaterMark> Editor;
-
-  void Make() {
-    auto player = std::make_unique<test::TFakeEditorPlayer>(Script);
-    Player = player.get();
-    const TMainServices services{Window.Prompts, Window.Dialogs, Window.Desktop};
-    Editor = std::make_unique<TfrmWaterMark>(std::move(player), [this] { return Window.Settings(); }, services);
-  }
-  template <typename T>
-  T* Control(const char* name) const { return Editor->findChild<T*>(name); }
-  void Click(const char* name) const { Control<QAbstractButton>(name)->click(); }
-};
+using WaterMarkWindowFixture = test::TEditorFixture<TfrmWaterMark>;
 
 TEST_F(WaterMarkWindowFixture, EmptyListStoresEmptyAndDisablesProperties) {
   Make();
@@ -87,6 +71,28 @@ TEST_F(WaterMarkWindowFixture, PictureMovedAndTimedIsStoredAndShownInItsSeconds)
   EXPECT_EQ((std::vector<int>{mark.Kind, mark.ImageLeft, mark.ImageTop, mark.ImageWidth, mark.ImageHeight,
                               mark.ImageAlpha, mark.StartSec, mark.EndSec}),
             (std::vector<int>{wkPicture, 16, 8, 40, 20, 200, 10, 10}));
+}
+
+TEST_F(WaterMarkWindowFixture, TimeArrowsMoveTheWindowBySecondsAndHelpOpensItsPage) {
+  Make();
+  ASSERT_TRUE(Editor->Load(Item));
+  Click("btnAddText");
+  auto* start = Control<TSecondsEdit>("edtStart");
+  auto* end = Control<TSecondsEdit>("edtEnd");
+  EXPECT_EQ(end->text(), "0:00:10");
+  start->stepBy(1);
+  start->stepBy(1);
+  end->stepBy(-1);
+  EXPECT_EQ(start->text(), "0:00:02");
+  EXPECT_EQ(end->text(), "0:00:09");
+  end->stepBy(-8);  // not before the start
+  EXPECT_EQ(end->value(), 2);
+  Click("btnHelp");
+  ASSERT_EQ(Window.Desktop.Opened.size(), 1u);
+  EXPECT_EQ(Window.Desktop.Opened[0].rfind("https://", 0), 0u);
+  Click("btnOk");
+  ASSERT_EQ(Item.WaterMarks.size(), 1u);
+  EXPECT_EQ((std::vector<int>{Item.WaterMarks[0].StartSec, Item.WaterMarks[0].EndSec}), (std::vector<int>{2, 2}));
 }
 
 TEST_F(WaterMarkWindowFixture, UpAndDownStopAtTheEnds) {

@@ -38,9 +38,10 @@ TfrmMain& TWindowFixture::Show() {
   return *Main;
 }
 
-std::string TWindowFixture::Clip(const std::string& name, double seconds) const {
+std::string TWindowFixture::Clip(const std::string& name, double seconds, bool audio) const {
   TClipSpec spec;
   spec.Seconds = seconds;
+  spec.Audio = audio;
   spec.Width = 160;
   spec.Height = 120;
   const std::string file = Folder + name;

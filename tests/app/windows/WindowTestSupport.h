@@ -28,6 +28,7 @@ public:
   std::vector<std::string> Opened;
   int ShutDowns = 0;
   void OpenFolder(const std::string& folder) override { Opened.push_back(folder); }
+  void OpenAddress(const std::string& address) override { Opened.push_back(address); }
   void ShutDown() override { ++ShutDowns; }
 };
 
@@ -46,7 +47,7 @@ struct TWindowFixture {
   // Makes and shows the main window.
   TfrmMain& Show();
   // A generated clip of the given seconds copied into the test's folder under name.
-  std::string Clip(const std::string& name, double seconds = 1.0) const;
+  std::string Clip(const std::string& name, double seconds = 1.0, bool audio = true) const;
   // Adds the files through the Add command and waits until they are probed.
   void AddFiles(const std::vector<std::string>& files);
   // The row texts of a column.

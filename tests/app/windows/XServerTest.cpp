@@ -6,6 +6,10 @@
 #include <filesystem>
 
 #include "app/windows/PreviewPane.h"
+#include "app/windows/WinCrop.h"
+#include "app/windows/WinTrim.h"
+#include "app/windows/WinWaterMark.h"
+#include "app/windows/ZIVozuziEditorPlayer.h"
 #include "tests/app/windows/WindowTestSupport.h"
 #include "tests/support/MediaReader.h"
 
@@ -13,6 +17,28 @@ namespace quib {
 namespace {
 
 using test::TWindowFixture;
+
+// Whether most of the area shows a picture: sampled pixels that are
+// neither dark nor the area's own background.
+bool ShowsPicture(const QImage& shown, const QRect& area, const QColor& background = Qt::black) {
+  int coloured = 0, samples = 0;
+  for (int y = area.top(); y <= area.bottom(); y += 4)
+    for (int x = area.left(); x <= area.right(); x += 4, ++samples) {
+      const QColor pixel = shown.pixelColor(x, y);
+      if (qGray(pixel.rgb()) > 40 && pixel != background) ++coloured;
+    }
+  return samples > 0 && coloured > samples / 2;
+}
+
+// An editor shown on the screen with the real player.
+template <class TWindow, class... TArgs>
+std::unique_ptr<TWindow> ShownEditor(const TWindowFixture& f, TArgs&&... args) {
+  auto editor = std::make_unique<TWindow>(std::make_unique<TZIVozuziEditorPlayer>(), [&f] { return f.Settings(); },
+                                          std::forward<TArgs>(args)...);
+  editor->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+  return editor;
+}
 
 TEST(XServer, AFileNamedAtStartConvertsWithControlReturn) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -52,12 +78,42 @@ TEST(XServer, ThePreviewPaneShowsThePlayingPictureInItsPanel) {
   const QImage shown = QGuiApplication::primaryScreen()->grabWindow(pane.Panel()->winId()).toImage();
   pane.Stop();
   ASSERT_EQ(shown.size(), QSize(TPreviewPane::kPanelWidth, TPreviewPane::kPanelHeight));
-  int coloured = 0;
-  for (int y = 0; y < shown.height(); y += 4)
-    for (int x = 0; x < shown.width(); x += 4)
-      if (qGray(shown.pixel(x, y)) > 40) ++coloured;
-  const int samples = (shown.height() / 4) * (shown.width() / 4);
-  EXPECT_GT(coloured, samples / 2) << "the panel stays dark";
+  EXPECT_TRUE(ShowsPicture(shown, shown.rect())) << "the panel stays dark";
+}
+
+TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
+  TWindowFixture f;
+  TlvFilesRecord item = NewFilesRecord(f.Clip("edit.avi", 4), f.Folder + "edit_(new).mp4", 4000000, "full");
+
+  auto trim = ShownEditor<TfrmTrim>(f);
+  ASSERT_TRUE(trim->Load(item));
+  QTest::qWait(1000);
+  QWidget* panel = trim->findChild<QWidget*>("imgPreview");
+  const QImage trimmed = QGuiApplication::primaryScreen()->grabWindow(panel->winId()).toImage();
+  EXPECT_TRUE(ShowsPicture(trimmed, trimmed.rect())) << "the trim panel stays dark";
+  trim->reject();
+
+  auto crop = ShownEditor<TfrmCrop>(f);
+  ASSERT_TRUE(crop->Load(item));
+  crop->findChild<QSpinBox*>("spedUp")->stepBy(9);
+  QTest::qWait(1000);
+  const QImage preview = crop->findChild<QWidget*>("imgPreview")->grab().toImage();
+  EXPECT_TRUE(ShowsPicture(preview, crop->ViewRect(), TfrmCrop::kAreaColor)) << "the crop preview stays dark";
+  EXPECT_EQ(crop->Output()->Picture().size(), QSize(160, 120 - crop->VideoMarginsNow().Up));
+  crop->findChild<QAbstractButton*>("btnOk")->click();
+  EXPECT_EQ(item.CropTopView, 9);
+  EXPECT_EQ(item.CropTop, crop->VideoMarginsNow().Up);
+  EXPECT_GT(item.CropTop, 0);
+
+  auto watermark = ShownEditor<TfrmWaterMark>(f, TMainServices{f.Prompts, f.Dialogs, f.Desktop});
+  ASSERT_TRUE(watermark->Load(item));
+  QTest::qWait(1000);
+  watermark->AddText();
+  const QImage view = watermark->View()->grab().toImage();
+  EXPECT_TRUE(ShowsPicture(view, watermark->View()->PictureArea().toRect())) << "the watermark view stays dark";
+  watermark->findChild<QAbstractButton*>("btnOk")->click();
+  ASSERT_EQ(item.WaterMarks.size(), 1u);
+  EXPECT_NEAR(item.WaterMarks[0].EndSec, 4, 1);
 }
 
 }  // namespace
