@@ -28,6 +28,8 @@ struct TConvertArguments {
   std::string TextWatermark;
   std::string ImageWatermark;
   std::map<TRunChoice, std::string> RunChoices;  // this run's own choices, as given
+  std::optional<int> Threads;  // codec threads per file, 0 automatic
+  std::optional<int> Jobs;     // files at once
   bool ListFormats = false;
   bool Verbose = false;  // --list-formats also prints each format's choices
   bool Help = false, Version = false;
