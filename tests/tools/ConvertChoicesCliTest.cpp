@@ -199,6 +199,9 @@ TEST_F(ConvertChoicesCli, AcceptedRunChoicesReachTheOutput) {
       // Odd sources letterboxed at their own size lose their odd line.
       {{"--size", "as source", "--zoom", "lbox"}, {853, 480}, "hevc", 852, 480, 0, "aac", 44100, 2},
       {{"--format", "302", "--size", "as source"}, {321, 241}, "h264", 320, 240, 0, "aac", 44100, 2},
+      // DV takes 48 kHz stereo whatever the source has.
+      {{"--format", "109"}, {320, 240, 96000, 8}, "dvvideo", 720, 576, 0, "pcm_s16le", 48000, 2},
+      {{"--format", "108"}, {320, 240, 22050, 1}, "dvvideo", 720, 480, 29.97, "pcm_s16le", 48000, 2},
   };
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     SCOPED_TRACE(testing::PrintToString(kCases[i].Arguments));
