@@ -64,7 +64,7 @@ const TPresetRow kPresets[] = {
     {"libx264-ipod", true, {"0", "+loop", "+parti4x4+parti8x8+partp8x8", "umh", "7", "16", "40", "1", nullptr, "1", "1", "2", nullptr, nullptr}, "level=30\nb=1000000\nmaxrate=1250000\nbufsize=4000000\nbt=256000\n"},
     {"libx264-mp4", true, {"1", "+loop", "+parti4x4+parti8x8+partp8x8+partb8x8", "umh", "7", "16", "40", "1", "3", "1", "1", "2", nullptr, nullptr}, "level=30\nb=1250000\nmaxrate=1500000\nbufsize=4000000\nbt=256000\n"},
     // Fast enough for 720p in real time on two cores.
-    {"libx265-realtime", false, {}, "preset=faster\nx265-params=log-level=error\n"},
+    {"libx265-realtime", false, {}, "preset=ultrafast\nx265-params=log-level=error\n"},
     {"libsvtav1-realtime", false, {}, "preset=10\n"},
     {"libvpx-vp9-realtime", false, {}, "deadline=realtime\ncpu-used=6\nrow-mt=1\n"},
 };
