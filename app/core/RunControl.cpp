@@ -146,13 +146,16 @@ std::string TRunControl::AddTaskUnderFreeName(const std::string& source, const T
     output.FileName = destination;
     TInputOptions taskInput = input;
     const int task = Component.AddTask(source, &taskInput);
-    if (task < 0) break;
+    if (task < 0) {
+      error = Component.LastErrMsg();
+      return {};
+    }
     if (Component.SetOutputFile(task, destination, &output)) return destination;
     error = Component.LastErrMsg();
     Component.RemoveTask(task);
     if (error != ErrorText(destination, AVERROR(EEXIST))) return {};
   }
-  error = Component.LastErrMsg();
+  // Every free name was taken meanwhile: the last "exists" reason stands.
   return {};
 }
 
