@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/widgets/TFormatListDelegate.h"
@@ -82,6 +84,27 @@ TEST(DialogWindows, AFormatWithoutVideoEncodersDisablesTheVideoGroup) {
   EXPECT_FALSE(dialog.List(clVideoEncoder)->isEnabled());
   EXPECT_FALSE(dialog.Zoom()->isEnabled());
   EXPECT_TRUE(dialog.List(clAudioEncoder)->isEnabled());
+}
+
+TEST(DialogWindows, SettingsOkWithoutChangesLeavesTheFileAsItWas) {
+  TWindowFixture f;
+  TfrmMain& main = f.Show();
+  const auto fileText = [&] {
+    std::ifstream file(f.Settings().SettingsFile().FileName());
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  const auto okOnce = [&](const char* format) {
+    TfrmSettings dialog(f.Prompts, &main);
+    dialog.Prepare(f.Settings());
+    if (format) PickFormat(*dialog.Selector(), format);
+    dialog.accept();
+  };
+  for (const char* format : {"Xvid Video (*.avi)", "MP3 MPEG Layer-3 Audio (*.mp3)"}) {
+    okOnce(format);
+    const std::string written = fileText();
+    okOnce(nullptr);
+    EXPECT_EQ(fileText(), written) << format;
+  }
 }
 
 TEST(DialogWindows, PreferencesRoundTrip) {
