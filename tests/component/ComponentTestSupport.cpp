@@ -8,11 +8,8 @@
 namespace quib::test {
 
 std::string SmallClip(double seconds, bool video, const std::string& extension) {
-  TClipSpec spec;
-  spec.Seconds = seconds;
+  TClipSpec spec = SizedClip(seconds, 160, 120);
   spec.Video = video;
-  spec.Width = 160;
-  spec.Height = 120;
   return Fixture(spec, extension);
 }
 

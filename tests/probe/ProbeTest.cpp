@@ -71,10 +71,8 @@ test::TClipSpec AudioOnly() {
 }
 
 test::TClipSpec VideoOnly() {
-  test::TClipSpec spec;
+  test::TClipSpec spec = test::SizedClip(2, 176, 144);
   spec.Audio = false;
-  spec.Width = 176;
-  spec.Height = 144;
   return spec;
 }
 

@@ -48,6 +48,14 @@ TClipSpec ClipWith(double seconds, bool video, bool audio) {
   return spec;
 }
 
+TClipSpec SizedClip(double seconds, int width, int height) {
+  TClipSpec spec;
+  spec.Seconds = seconds;
+  spec.Width = width;
+  spec.Height = height;
+  return spec;
+}
+
 std::string Fixture(const TClipSpec& spec, const std::string& extension) {
   static std::mutex lock;
   std::lock_guard guard(lock);

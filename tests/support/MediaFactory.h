@@ -19,6 +19,8 @@ using clip::TRgb;
 
 // The test clip of the given length, with or without picture and sound.
 TClipSpec ClipWith(double seconds, bool video, bool audio);
+// The test clip of the given length and picture size, with sound.
+TClipSpec SizedClip(double seconds, int width, int height);
 
 // A clip made once per test run and shared by every test of the process,
 // in TempDir(), named after its settings; extension picks the container.

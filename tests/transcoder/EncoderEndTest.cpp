@@ -12,14 +12,6 @@ constexpr const char* kAv1 = "vcodec=libsvtav1<CRLF>vpre=libsvtav1-realtime<CRLF
 constexpr const char* kNoFrame =
     "No frame reached the output: the input has no decodable stream, or the start lies beyond its end";
 
-test::TClipSpec SmallClip() {
-  test::TClipSpec spec;
-  spec.Seconds = 1;
-  spec.Width = 320;
-  spec.Height = 240;
-  return spec;
-}
-
 // The AV1 encoder of this build never returns when it is ended or closed
 // before its first picture; these runs must end all the same.
 TEST_F(RunTest, AnAv1RunThatGetsNoPictureEnds) {
@@ -32,7 +24,7 @@ TEST_F(RunTest, AnAv1RunThatGetsNoPictureEnds) {
       {"vframes=0<CRLF>an", false, kNoFrame},
       {"an", true, ""},
   };
-  const std::string input = test::Fixture(SmallClip(), "avi");
+  const std::string input = test::Fixture(test::SizedClip(1, 320, 240), "avi");
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.Options);
     Job.InitContext();

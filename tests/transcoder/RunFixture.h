@@ -41,10 +41,7 @@ protected:
   static std::string Out(const std::string& name) { return test::TempDir() + name; }
 
   static test::TClipSpec Clip(double seconds) {
-    test::TClipSpec spec;
-    spec.Seconds = seconds;
-    spec.Width = 640;
-    spec.Height = 480;
+    test::TClipSpec spec = test::SizedClip(seconds, 640, 480);
     spec.VideoBitRate = 2000000;
     return spec;
   }

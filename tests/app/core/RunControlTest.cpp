@@ -100,13 +100,7 @@ protected:
   std::vector<std::string> Refused;
 };
 
-test::TClipSpec Source() {
-  test::TClipSpec spec;
-  spec.Seconds = 2;
-  spec.Width = 320;
-  spec.Height = 240;
-  return spec;
-}
+test::TClipSpec Source() { return test::SizedClip(2, 320, 240); }
 
 // The encoder a format's default choice names, as the engine will pick it.
 std::string DefaultCodecOf(const TSettingsStore& settings, int code, TChoiceList list) {
