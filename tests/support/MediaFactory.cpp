@@ -49,8 +49,7 @@ TClipSpec ClipWith(double seconds, bool video, bool audio) {
 }
 
 TClipSpec SizedClip(double seconds, int width, int height) {
-  TClipSpec spec;
-  spec.Seconds = seconds;
+  TClipSpec spec = ClipWith(seconds, true, true);
   spec.Width = width;
   spec.Height = height;
   return spec;
