@@ -44,7 +44,7 @@ std::optional<std::string> Lookup(const std::map<std::string, std::string>& tabl
 }
 
 std::optional<std::string> StoredChannel(const std::string& entry) {
-  if (entry == "as source") return "as source";
+  if (entry == kAsSource) return kAsSource;
   if (entry == "mono 1 channel") return "1";
   if (entry == "stereo 2 channels") return "2";
   return std::nullopt;

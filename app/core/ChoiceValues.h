@@ -10,6 +10,9 @@
 
 namespace quib {
 
+// The entry that keeps the source's own value, as stored.
+inline constexpr char kAsSource[] = "as source";
+
 // The stored value of a list entry; none when the entry has no stored form
 // (an encoder name outside the tables, a volume that is not a percentage).
 // Frame sizes, bit rates and rates are stored as shown.

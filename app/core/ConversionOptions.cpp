@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <set>
 
+#include "app/core/ChoiceValues.h"
 #include "app/core/ZoomModes.h"
 #include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
 namespace {
-
-constexpr char kAsSource[] = "as source";
 
 long long Number(const std::string& text) {
   long long value = 0;

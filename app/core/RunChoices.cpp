@@ -14,8 +14,6 @@
 namespace quib {
 namespace {
 
-constexpr char kAsSource[] = "as source";
-
 std::string Listed(const std::vector<std::string>& entries) {
   std::string text;
   for (std::size_t i = 0; i < entries.size(); ++i) text += (i == 0 ? "" : ", ") + entries[i];

@@ -1,6 +1,8 @@
 #include "app/core/SettingsInput.h"
 
 #include <cctype>
+
+#include "app/core/ChoiceValues.h"
 #include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 
@@ -21,7 +23,7 @@ long EvenTowardZero(long value) { return value / 2 == 0 ? 2 : 2 * (value / 2); }
 
 }  // namespace
 
-bool IsAsSourceText(const std::string& text) { return Lower(text).find("as source") != std::string::npos; }
+bool IsAsSourceText(const std::string& text) { return Lower(text).find(kAsSource) != std::string::npos; }
 
 bool IsWholeNumberText(const std::string& text) {
   long value;

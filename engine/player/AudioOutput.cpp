@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/player/Playback.h"
+#include "engine/player/SyncRules.h"
 #include "engine/player/ZIVozuzi.h"
 #include "engine/runtime/AvCodecApi.h"
 #include "engine/runtime/SdlApi.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kSamplesPerBuffer = 1024;
 constexpr int kSilenceBytes = 1024;
-constexpr double kNoSyncThreshold = 10.0;
-constexpr int kAudioDiffAverageCount = 20;
 
 bool EnsureResampler(TPlaybackState& state, const AVFrame& frame) {
   if (state.Resampler) return true;

@@ -4,6 +4,7 @@
 
 #include "engine/player/AudioOutput.h"
 #include "engine/player/Playback.h"
+#include "engine/player/SyncRules.h"
 #include "engine/player/ZIVozuzi.h"
 #include "engine/runtime/AvCodecApi.h"
 #include "engine/runtime/CodecLock.h"
@@ -11,8 +12,6 @@
 namespace quib {
 
 namespace {
-
-constexpr int kAudioDiffAverageCount = 20;
 
 TCodecContextPtr OpenDecoder(TPlaybackState& state, AVStream* stream) {
   const AVCodec* codec = ff::avcodec_find_decoder(stream->codecpar->codec_id);

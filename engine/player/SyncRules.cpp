@@ -6,7 +6,6 @@
 namespace quib {
 
 namespace {
-constexpr double kNoSyncThreshold = 10.0;  // beyond this the clocks are not comparable
 constexpr double kMinSyncThreshold = 0.01;
 }  // namespace
 

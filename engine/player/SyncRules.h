@@ -4,6 +4,11 @@
 
 namespace quib {
 
+// Clocks further apart than this (seconds) are not comparable: no correction.
+inline constexpr double kNoSyncThreshold = 10.0;
+// Audio/master differences averaged over about this many chunks.
+inline constexpr int kAudioDiffAverageCount = 20;
+
 enum TSyncMaster { smAudioMaster = 0, smVideoMaster = 1, smExternalMaster = 2 };
 
 // Which clock leads, given the streams that exist.
