@@ -48,8 +48,9 @@ void TVideoOutput::Stop() {
   Sdl = TSdlUse();
 }
 
-// SDL sees no size change of a host window (it does not listen to it), so
-// it is told the size the host gave it; its owner has already resized it.
+// The own window is made or resized. SDL sees no size change of a host
+// window (it does not listen to it), so it is told the size its owner has
+// already given it.
 void TVideoOutput::SizeWindow(int width, int height) {
   if (!Window) {
     Window = ff::SDL_CreateWindow(kCaption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
