@@ -70,6 +70,7 @@ struct TStreamEncoding {
   bool EncodingNeeded = false;
   bool EncoderOpen = false;
   bool Drained = false;                // the encoder was told the end
+  bool Fed = false;                    // the encoder took a frame
   int FrameNumber = 0;                 // frames encoded, or packets copied
   std::int64_t SyncOpts = 0;           // output position in encoder ticks (frames, samples)
   std::int64_t EndTime = 0;            // µs: end of what was written so far

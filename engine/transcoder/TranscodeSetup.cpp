@@ -16,6 +16,7 @@
 #include "engine/transcoder/EncoderChoices.h"
 #include "engine/transcoder/FrameLimits.h"
 #include "engine/transcoder/TranscodeRun.h"
+#include "engine/transcoder/UnfedEncoder.h"
 
 namespace quib {
 namespace {
@@ -501,6 +502,8 @@ void TTranscodeRun::OpenDecoders() {
 }
 
 void TTranscodeRun::CloseCodecs() {
+  for (auto& out : StreamOutputs)
+    if (out->EncoderOpen && !out->Fed) SettleUnfedEncoder(out->Encoder);
   TCodecLockGuard guard(CodecLock());
   for (auto& out : StreamOutputs) {
     if (!out->EncoderOpen) continue;
