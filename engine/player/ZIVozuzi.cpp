@@ -66,6 +66,13 @@ void TZIVozuzi::SetAspectRatio(float ratio) {
   if (Playback()) Events.Post(pevReopen);
 }
 
+void TZIVozuzi::SetDisplaySize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  ScreenWidth = width;
+  ScreenHeight = height;
+  if (Playback()) Events.Post(pevResize);
+}
+
 bool TZIVozuzi::LibrariesLoaded() const { return FFLoader().AreLoaded(PlayerLibraries); }
 
 bool TZIVozuzi::LoadLibraries(const std::string& folder) {

@@ -59,6 +59,10 @@ public:
   int AudioVolume() const { return Volume.load(); }
   void SetAudioVolume(int volume);    // live; 0..128
   void SetAspectRatio(float ratio);   // live: the picture is redrawn
+  // Live: the host window's size now. The picture is fitted and centred in
+  // it and drawn again, also while paused; the host calls this after it was
+  // resized or repainted, as nothing else tells the player.
+  void SetDisplaySize(int width, int height);
 
   // Operations.
   bool LibrariesLoaded() const;
