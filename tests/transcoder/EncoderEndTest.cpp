@@ -46,7 +46,7 @@ TEST_F(RunTest, AnAv1RunThatGetsNoPictureEnds) {
 // A run that fails after its first pictures still tells the encoder the end
 // before closing it, so the encoder has nothing to complain about.
 TEST_F(RunTest, AnAv1RunThatFailsMidwayEndsItsEncoderQuietly) {
-  test::TClipSpec spec = SmallClip();
+  test::TClipSpec spec = test::SizedClip(1, 320, 240);
   spec.Seconds = 3;
   const std::string damaged = DamagedCopy(test::Fixture(spec, "avi"), "damaged-for-av1.avi", 0.5);
   Configure({{"", damaged}}, {{std::string(kAv1) + "an<CRLF>xerror", Out("failed-midway.mp4")}});
