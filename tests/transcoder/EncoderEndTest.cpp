@@ -30,6 +30,7 @@ TEST_F(RunTest, AnAv1RunThatGetsNoPictureEnds) {
   } kCases[] = {
       {"ss=30", false, kNoFrame},
       {"vframes=0<CRLF>an", false, kNoFrame},
+      {"t=0", false, kNoFrame},
       {"an", true, ""},
   };
   const std::string input = test::Fixture(SmallClip(), "avi");
