@@ -19,6 +19,7 @@ public:
 
   bool Open(const std::string& fileName, unsigned long window, const QSize& panel) override;
   void Close() override;
+  void SetDisplaySize(const QSize& panel) override;
   void Pause() override { Player.Pause(); }
   void Resume() override { Player.Resume(); }
   bool Paused() const override { return Player.Paused(); }
@@ -32,7 +33,7 @@ public:
 private:
   TZIVozuzi Player;
   QSize Video;  // main thread: set when a file opens
-  QSize Panel;  // main thread: set before a file opens
+  QSize Panel;  // main thread: set before a file opens and on each resize
 };
 
 }  // namespace quib

@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/windows/PreviewPane.h"
@@ -29,6 +30,36 @@ bool ShowsPicture(const QImage& shown, const QRect& area, const QColor& backgrou
     }
   return samples > 0 && coloured > samples / 2;
 }
+
+// The black columns left and right of the picture, on a row low in the
+// clip's picture (its lower rows are bright at both edges).
+struct TMargins {
+  int Left = 0, Right = 0;
+};
+
+TMargins DarkMargins(const QImage& shown) {
+  const int y = shown.height() * 3 / 4;
+  auto dark = [&](int x) {
+    const QColor pixel = shown.pixelColor(x, y);
+    return std::max({pixel.red(), pixel.green(), pixel.blue()}) < 24;
+  };
+  TMargins margins;
+  while (margins.Left < shown.width() && dark(margins.Left)) ++margins.Left;
+  while (margins.Right < shown.width() - margins.Left && dark(shown.width() - 1 - margins.Right)) ++margins.Right;
+  return margins;
+}
+
+// A 4:3 picture fitted into a wider panel: full height, equal margins.
+void ExpectCentred(const QImage& shown, const std::string& when) {
+  SCOPED_TRACE(when);
+  const TMargins margins = DarkMargins(shown);
+  EXPECT_GT(margins.Left, 0);
+  EXPECT_NEAR(margins.Left, margins.Right, 2);
+  EXPECT_NEAR(shown.width() - margins.Left - margins.Right, shown.height() * 4 / 3, 3);
+  EXPECT_TRUE(ShowsPicture(shown, QRect(margins.Left, 0, shown.width() - 2 * margins.Left, shown.height())));
+}
+
+QImage Grabbed(QWidget* panel) { return QGuiApplication::primaryScreen()->grabWindow(panel->winId()).toImage(); }
 
 // An editor shown on the screen with the real player.
 template <class TWindow, class... TArgs>
@@ -75,10 +106,40 @@ TEST(XServer, ThePreviewPaneShowsThePlayingPictureInItsPanel) {
   pane.Play();
   QTRY_VERIFY_WITH_TIMEOUT(pane.Playing(), 10000);
   QTest::qWait(1000);
-  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(pane.Panel()->winId()).toImage();
+  const QImage shown = Grabbed(pane.Panel());
   pane.Stop();
   ASSERT_EQ(shown.size(), QSize(TPreviewPane::kPanelWidth, TPreviewPane::kPanelHeight));
-  EXPECT_TRUE(ShowsPicture(shown, shown.rect())) << "the panel stays dark";
+  ExpectCentred(shown, "the preview pane");
+}
+
+TEST(XServer, TheTrimPanelCentresThePictureAtEachSizeItTakes) {
+  TWindowFixture f;
+  TlvFilesRecord item = NewFilesRecord(f.Clip("trim.avi", 8), f.Folder + "trim_(new).mp4", 8000000, "full");
+  // Opened before it is shown, as the editor's menu item does: the panel
+  // takes its size only when the dialog is laid out on the screen.
+  TfrmTrim trim(std::make_unique<TZIVozuziEditorPlayer>(), [&f] { return f.Settings(); });
+  ASSERT_TRUE(trim.Load(item));
+  trim.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&trim));
+  QWidget* panel = trim.findChild<QWidget*>("imgPreview");
+  QTest::qWait(1000);
+  ExpectCentred(Grabbed(panel), "playing at the shown size");
+
+  trim.findChild<QAbstractButton*>("imgbtnpause")->click();
+  QTest::qWait(300);
+  const QSize before = panel->size();
+  trim.resize(trim.width() + 300, trim.height() + 60);
+  QTRY_VERIFY_WITH_TIMEOUT(panel->width() > before.width() + 200, 5000);
+  QTest::qWait(1000);
+  const QImage wider = Grabbed(panel);
+  EXPECT_EQ(wider.size(), panel->size());
+  ExpectCentred(wider, "paused, after growing");
+
+  trim.resize(trim.minimumSizeHint());
+  QTRY_VERIFY_WITH_TIMEOUT(panel->width() < before.width(), 5000);
+  QTest::qWait(1000);
+  ExpectCentred(Grabbed(panel), "paused, after shrinking");
+  trim.reject();
 }
 
 TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
@@ -89,7 +150,7 @@ TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
   ASSERT_TRUE(trim->Load(item));
   QTest::qWait(1000);
   QWidget* panel = trim->findChild<QWidget*>("imgPreview");
-  const QImage trimmed = QGuiApplication::primaryScreen()->grabWindow(panel->winId()).toImage();
+  const QImage trimmed = Grabbed(panel);
   EXPECT_TRUE(ShowsPicture(trimmed, trimmed.rect())) << "the trim panel stays dark";
   trim->reject();
 
