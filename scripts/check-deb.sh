@@ -101,8 +101,9 @@ echo "screenshot: $report/screen.png"
 
 step "Ctrl+Return in the application converts the clip"
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xdotool </dev/null >/dev/null
-# No window manager: the keys go to the window under the pointer.
-in_root env DISPLAY="$DISPLAY" xdotool search --limit 1 --name '^Quib RAV' mousemove --window %1 200 200
+# No window manager: a click on the title label makes the window active.
+in_root env DISPLAY="$DISPLAY" xdotool search --limit 1 --name '^Quib RAV' mousemove --window %1 150 20 click 1
+sleep 1
 in_root env DISPLAY="$DISPLAY" xdotool key ctrl+Return
 converted="$root/root/videoconverter/clip_(new).mp4"
 last=-1

@@ -22,6 +22,7 @@ TEST_F(RunTest, AnAv1RunThatGetsNoPictureEnds) {
   } kCases[] = {
       {"ss=30", false, kNoFrame},
       {"vframes=0<CRLF>an", false, kNoFrame},
+      {"t=0", false, kNoFrame},
       {"an", true, ""},
   };
   const std::string input = test::Fixture(test::SizedClip(1, 320, 240), "avi");
@@ -37,7 +38,8 @@ TEST_F(RunTest, AnAv1RunThatGetsNoPictureEnds) {
   Configure({{"", input}}, {{std::string(kAv1) + "an", Out("after-no-picture.mp4")}});
   ASSERT_EQ(Run(), "");
   Job.ClearContext();
-  const test::TStreamReadout* video = test::ReadMedia(Out("after-no-picture.mp4")).First(AVMEDIA_TYPE_VIDEO);
+  const test::TMediaReadout media = test::ReadMedia(Out("after-no-picture.mp4"));
+  const test::TStreamReadout* video = media.First(AVMEDIA_TYPE_VIDEO);
   ASSERT_NE(video, nullptr);
   EXPECT_EQ(video->Codec, "av1");
   EXPECT_EQ(video->Frames, 25);
