@@ -155,7 +155,7 @@ bool TZIVozuzi::OpenPlayback(const std::string& fileName, bool startPaused) {
   FrameEvent.Reset();
   StepMode = false;
   Seeking = false;
-  LastPosition = INT64_MIN;
+  LastPosition = kNoTime;
   Shown = 0;
   Dropped = 0;
   ResetPictureConverter(FrameConverter);

@@ -21,6 +21,7 @@
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/ManualResetEvent.h"
+#include "engine/runtime/NoTime.h"
 #include "engine/runtime/PictureConverter.h"
 #include "engine/runtime/SdlSubsystems.h"
 
@@ -142,7 +143,7 @@ private:
   std::shared_ptr<TDisplayStart> DisplayStart;  // caller thread
 
   // Play thread.
-  std::int64_t LastPosition = INT64_MIN;
+  std::int64_t LastPosition = kNoTime;
 
   // Converters: the first for CurrentFrame (caller thread), the second for the hook (video thread).
   TPictureConverter FrameConverter;

@@ -14,9 +14,9 @@
 #include "engine/runtime/SwScaleApi.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/transcoder/EncoderChoices.h"
+#include "engine/transcoder/EncoderEnd.h"
 #include "engine/transcoder/FrameLimits.h"
 #include "engine/transcoder/TranscodeRun.h"
-#include "engine/transcoder/UnfedEncoder.h"
 
 namespace quib {
 namespace {
@@ -503,7 +503,7 @@ void TTranscodeRun::OpenDecoders() {
 
 void TTranscodeRun::CloseCodecs() {
   for (auto& out : StreamOutputs)
-    if (out->EncoderOpen && !out->Fed) SettleUnfedEncoder(out->Encoder);
+    if (out->EncoderOpen && !(out->Fed && out->Drained)) EndEncoder(out->Encoder, out->Fed);
   TCodecLockGuard guard(CodecLock());
   for (auto& out : StreamOutputs) {
     if (!out->EncoderOpen) continue;

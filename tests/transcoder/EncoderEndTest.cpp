@@ -51,5 +51,20 @@ TEST_F(RunTest, AnAv1RunThatGetsNoPictureEnds) {
   EXPECT_EQ(video->Frames, 25);
 }
 
+// A run that fails after its first pictures still tells the encoder the end
+// before closing it, so the encoder has nothing to complain about.
+TEST_F(RunTest, AnAv1RunThatFailsMidwayEndsItsEncoderQuietly) {
+  test::TClipSpec spec = SmallClip();
+  spec.Seconds = 3;
+  const std::string damaged = DamagedCopy(test::Fixture(spec, "avi"), "damaged-for-av1.avi", 0.5);
+  Configure({{"", damaged}}, {{std::string(kAv1) + "an<CRLF>xerror", Out("failed-midway.mp4")}});
+  testing::internal::CaptureStderr();
+  const std::string error = Run();
+  Job.ClearContext();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error.rfind("Error while decoding stream #0.", 0), 0u) << error;
+  EXPECT_EQ(terminal.find("without sending EOS"), std::string::npos) << terminal;
+}
+
 }  // namespace
 }  // namespace quib

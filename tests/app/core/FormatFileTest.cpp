@@ -17,7 +17,7 @@
 #include "engine/runtime/NumberText.h"
 #include "app/core/SettingsStore.h"
 #include "engine/transcoder/LegacyOptions.h"
-#include "engine/transcoder/UnfedEncoder.h"
+#include "engine/transcoder/EncoderEnd.h"
 #include "engine/runtime/AvCodecApi.h"
 #include "engine/runtime/AvFormatApi.h"
 #include "engine/runtime/AvUtilApi.h"
@@ -241,7 +241,7 @@ void OpenVideoEncoder(const TVideoChoice& choice, const AVOutputFormat* containe
     c->gop_size = 15;
   }
   test::Check(ff::avcodec_open2(c, choice.Codec, nullptr), "open " + Describe(choice));
-  SettleUnfedEncoder(c);
+  EndEncoder(c, false);
 }
 
 void OpenAudioEncoder(const TAudioChoice& choice) {
