@@ -34,6 +34,35 @@ TEST(PlayCli, FailsWithTheReason) {
   EXPECT_EQ(run.Err.rfind(missing + ": No such file or directory\n", 0), 0u) << run.Err;
 }
 
+TEST(PlayCli, RefusesArgumentsThatAreNoNumbers) {
+  const struct {
+    const char* Option;
+    const char* Value;
+    const char* Message;
+  } cases[] = {
+      {"--start", "1.5s", "--start takes a number, not '1.5s'"},
+      {"--volume", "", "--volume takes a number, not ''"},
+      {"--window-id", "0xG1", "--window-id takes a window id, not '0xG1'"},
+      {"--window-id", "12 ", "--window-id takes a window id, not '12 '"},
+  };
+  for (const auto& c : cases) {
+    const test::TProgramRun run = test::RunProgram({QUIB_PLAY, c.Option, c.Value, "clip.mkv"});
+    EXPECT_NE(run.ExitCode, 0) << c.Option << " " << c.Value;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  }
+}
+
+TEST(PlayCli, TakesAWindowIdInDecimalOrHexadecimal) {
+  ASSERT_TRUE(kHeadless);
+  test::TClipSpec spec;
+  spec.Seconds = 1;
+  for (const char* id : {"0", "0x0"}) {
+    const test::TProgramRun run =
+        test::RunProgram({QUIB_PLAY, "--no-display", "--window-id", id, test::Fixture(spec, ".mkv")});
+    EXPECT_EQ(run.ExitCode, 0) << id << ": " << run.Err;
+  }
+}
+
 // Reads a 24-bit BMP file into the engine's bitmap.
 void ReadBmp(const std::string& fileName, TBitmap24& bitmap) {
   std::ifstream in(fileName, std::ios::binary);

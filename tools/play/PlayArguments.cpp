@@ -1,5 +1,6 @@
 #include "tools/play/PlayArguments.h"
 
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -18,6 +19,20 @@ std::function<void(const std::string&)> NumberInto(const std::string& option, T&
   };
 }
 
+// A window id as the X tools print it: decimal, or hexadecimal after "0x".
+std::function<void(const std::string&)> WindowIdInto(unsigned long& field) {
+  return [&field](const std::string& text) {
+    const bool hex = text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X"));
+    const char* first = text.data() + (hex ? 2 : 0);
+    const char* last = text.data() + text.size();
+    unsigned long parsed = 0;
+    const auto [end, error] = std::from_chars(first, last, parsed, hex ? 16 : 10);
+    if (text.empty() || error != std::errc() || end != last)
+      throw std::invalid_argument("--window-id takes a window id, not '" + text + "'");
+    field = parsed;
+  };
+}
+
 }  // namespace
 
 std::optional<TPlayArguments> ParsePlayArguments(int argc, char** argv, std::string& error) {
@@ -29,7 +44,7 @@ std::optional<TPlayArguments> ParsePlayArguments(int argc, char** argv, std::str
       {"--start", NumberInto("--start", result.Start)},
       {"--volume", NumberInto("--volume", result.Volume)},
       {"--aspect", NumberInto("--aspect", result.Aspect)},
-      {"--window-id", NumberInto("--window-id", result.WindowId)},
+      {"--window-id", WindowIdInto(result.WindowId)},
       {"--snapshot", [&](const std::string& v) { result.Snapshot = v; }},
       {"--at", NumberInto("--at", result.SnapshotAt)},
   };
