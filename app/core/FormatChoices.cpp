@@ -104,7 +104,9 @@ TFormatChoices ReadFormatChoices(const TSettingsStore& settings, int code) {
     choices.Lists[list] = settings.ChoiceListText(code, list);
     choices.DefaultIndexes[list] = settings.DefaultChoiceIndex(code, list);
     if (defaults.Fallback) choices.FallbackValues[list] = settings.FormatDefaultValue(code, list, defaults.Fallback);
-    choices.Indexes[list] = settings.ChoiceIndex(code, list);
+    // A list the user never chose from shows the format's default, the value
+    // the conversion takes for it.
+    choices.Indexes[list] = settings.ChoiceIndex(code, list, choices.DefaultIndexes[list]);
     choices.ShownValues[list] = EntryAt(choices.Lists[list], choices.Indexes[list])
                                     .value_or(settings.ChoiceValue(code, list).value_or(defaults.Shown));
   }

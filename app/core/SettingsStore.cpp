@@ -115,8 +115,8 @@ void TSettingsStore::SetDescription(int code, const std::string& name) const {
   Settings.WriteString(FormatSection(code), "Description", name);
 }
 
-int TSettingsStore::ChoiceIndex(int code, TChoiceList list) const {
-  return Settings.ReadInteger(FormatSection(code), IndexKey(list), 0);
+int TSettingsStore::ChoiceIndex(int code, TChoiceList list, int absent) const {
+  return Settings.ReadInteger(FormatSection(code), IndexKey(list), absent);
 }
 void TSettingsStore::SetChoiceIndex(int code, TChoiceList list, int index) const {
   Settings.WriteInteger(FormatSection(code), IndexKey(list), index);

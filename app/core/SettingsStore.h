@@ -100,7 +100,7 @@ public:
 
   // The user's values for a format: the settings file's section "formatInfo" + code.
   void SetDescription(int code, const std::string& name) const;
-  int ChoiceIndex(int code, TChoiceList list) const;  // -1: a value of the user's own
+  int ChoiceIndex(int code, TChoiceList list, int absent) const;  // -1: a value of the user's own
   void SetChoiceIndex(int code, TChoiceList list, int index) const;
   void SetChoiceValue(int code, TChoiceList list, const std::string& value) const;
   // The user's value of a list, as stored; none when the key is absent.

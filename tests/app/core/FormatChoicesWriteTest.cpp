@@ -106,6 +106,19 @@ TEST(FormatChoicesWrite, WritingWhatWasReadLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadText(f.Store.SettingsFile().FileName()), written);
 }
 
+TEST(FormatChoicesWrite, AListNeverChosenFromShowsTheDefaultTheConversionTakes) {
+  test::TStoreFiles f;
+  WriteText(f.Folder + kFormatFileName,
+            "[formatInfo105]\nVideoBitRate=as source,512,2000\niVideoBitRate=2\nSampleRate=as source,44100\n"
+            "iSampleRate=1\n");
+  WriteText(f.Folder + kSettingsFileName, "[formatInfo105]\niSampleRate=0\nparaSampleRate=as source\n");
+  const TFormatChoices read = ReadFormatChoices(f.Store, 105);
+  EXPECT_EQ(read.Indexes[clVideoBitRate], 2);
+  EXPECT_EQ(read.ShownValues[clVideoBitRate], "2000");
+  EXPECT_EQ(read.Values[clVideoBitRate], "2000");
+  EXPECT_EQ(read.Indexes[clSampleRate], 0);
+}
+
 TEST(FormatChoicesWrite, DialogZoomEntries) {
   for (int entry = 0; entry < 3; ++entry) EXPECT_EQ(ZoomEntryOf(ZoomOfEntry(entry)), entry);
   EXPECT_EQ(ZoomEntryOf("lbox"), 1);

@@ -42,7 +42,7 @@ TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
       {"FormatName (dialog)", READ(DialogFormatName()), "iPod Video MPEG-4"},
       {"FormatCode", READ(FormatCode()), "1"},
       {"lstformat", READ(GroupCollapsed(2)), "true"},
-      {"iVolume", READ(ChoiceIndex(104, clVolume)), "0"},
+      {"iVolume", CHOICE(104, Indexes[clVolume]), "0"},
       {"paraVideoSize", CHOICE(104, Values[clVideoSize]), "null"},
       {"paraVideoEncoder", CHOICE(104, Values[clVideoEncoder]), ""},
       {"paraVideoBitRate", CHOICE(104, Values[clVideoBitRate]), "512"},
@@ -123,7 +123,7 @@ TEST(SettingsStore, ValuesGoToTheirKeysAndComeBack) {
   EXPECT_EQ(s.FormatCode(), 107);
   EXPECT_FALSE(s.GroupCollapsed(1));
   EXPECT_TRUE(s.GroupCollapsed(0));
-  EXPECT_EQ(s.ChoiceIndex(107, clVideoSize), -1);
+  EXPECT_EQ(s.ChoiceIndex(107, clVideoSize, 0), -1);
   const TFormatChoices xvid = ReadFormatChoices(s, 107);
   EXPECT_EQ(xvid.Values[clVideoSize], "as source");
   EXPECT_EQ(xvid.ShownValues[clVideoSize], "as source");
