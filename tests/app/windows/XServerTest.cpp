@@ -30,6 +30,12 @@ bool ShowsPicture(const QImage& shown, const QRect& area, const QColor& backgrou
   return samples > 0 && coloured > samples / 2;
 }
 
+// Whether a native window shows a picture on the screen.
+bool WindowShowsPicture(QWidget* window) {
+  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+  return ShowsPicture(shown, shown.rect());
+}
+
 // An editor shown on the screen with the real player.
 template <class TWindow, class... TArgs>
 std::unique_ptr<TWindow> ShownEditor(const TWindowFixture& f, TArgs&&... args) {
@@ -48,12 +54,12 @@ TEST(XServer, AFileNamedAtStartConvertsWithControlReturn) {
   f.Settings().SetOutputDir(out);
   TfrmMain& main = f.Show();
   main.AddPaths({f.Clip("start.avi", 2)});
-  QTRY_VERIFY_WITH_TIMEOUT(!main.AddPending() && main.Rows().rowCount() == 1, 20000);
+  ASSERT_TRUE(test::WaitUntil([&] { return !main.AddPending() && main.Rows().rowCount() == 1; }));
   main.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
   QTest::keyClick(&main, Qt::Key_Return, Qt::ControlModifier);
-  QTRY_VERIFY_WITH_TIMEOUT(!main.Running(), 30000);
+  ASSERT_TRUE(test::WaitUntil([&] { return !main.Running(); }));
   EXPECT_EQ(main.Rows().Progress(0), "100%");
   const test::TMediaReadout readout = test::ReadMedia(out + "start_(new).mp4");
   const test::TStreamReadout* video = readout.First(AVMEDIA_TYPE_VIDEO);
@@ -70,15 +76,12 @@ TEST(XServer, ThePreviewPaneShowsThePlayingPictureInItsPanel) {
   TfrmMain& main = f.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
   main.AddPaths({f.Clip("preview.avi", 4)});
-  QTRY_VERIFY_WITH_TIMEOUT(!main.AddPending() && main.Rows().rowCount() == 1, 20000);
+  ASSERT_TRUE(test::WaitUntil([&] { return !main.AddPending() && main.Rows().rowCount() == 1; }));
   TPreviewPane& pane = *main.Preview();
   pane.Play();
-  QTRY_VERIFY_WITH_TIMEOUT(pane.Playing(), 10000);
-  QTest::qWait(1000);
-  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(pane.Panel()->winId()).toImage();
+  EXPECT_TRUE(test::WaitUntil([&] { return WindowShowsPicture(pane.Panel()); })) << "the panel stays dark";
+  EXPECT_EQ(pane.Panel()->size(), QSize(TPreviewPane::kPanelWidth, TPreviewPane::kPanelHeight));
   pane.Stop();
-  ASSERT_EQ(shown.size(), QSize(TPreviewPane::kPanelWidth, TPreviewPane::kPanelHeight));
-  EXPECT_TRUE(ShowsPicture(shown, shown.rect())) << "the panel stays dark";
 }
 
 TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
@@ -87,18 +90,17 @@ TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
 
   auto trim = ShownEditor<TfrmTrim>(f);
   ASSERT_TRUE(trim->Load(item));
-  QTest::qWait(1000);
   QWidget* panel = trim->findChild<QWidget*>("imgPreview");
-  const QImage trimmed = QGuiApplication::primaryScreen()->grabWindow(panel->winId()).toImage();
-  EXPECT_TRUE(ShowsPicture(trimmed, trimmed.rect())) << "the trim panel stays dark";
+  EXPECT_TRUE(test::WaitUntil([&] { return WindowShowsPicture(panel); })) << "the trim panel stays dark";
   trim->reject();
 
   auto crop = ShownEditor<TfrmCrop>(f);
   ASSERT_TRUE(crop->Load(item));
   crop->findChild<QSpinBox*>("spedUp")->stepBy(9);
-  QTest::qWait(1000);
-  const QImage preview = crop->findChild<QWidget*>("imgPreview")->grab().toImage();
-  EXPECT_TRUE(ShowsPicture(preview, crop->ViewRect(), TfrmCrop::kAreaColor)) << "the crop preview stays dark";
+  QWidget* cropView = crop->findChild<QWidget*>("imgPreview");
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return ShowsPicture(cropView->grab().toImage(), crop->ViewRect(), TfrmCrop::kAreaColor); }))
+      << "the crop preview stays dark";
   EXPECT_EQ(crop->Output()->Picture().size(), QSize(160, 120 - crop->VideoMarginsNow().Up));
   crop->findChild<QAbstractButton*>("btnOk")->click();
   EXPECT_EQ(item.CropTopView, 9);
@@ -107,10 +109,12 @@ TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
 
   auto watermark = ShownEditor<TfrmWaterMark>(f, TMainServices{f.Prompts, f.Dialogs, f.Desktop});
   ASSERT_TRUE(watermark->Load(item));
-  QTest::qWait(1000);
+  const auto viewShowsPicture = [&] {
+    return ShowsPicture(watermark->View()->grab().toImage(), watermark->View()->PictureArea().toRect());
+  };
+  EXPECT_TRUE(test::WaitUntil(viewShowsPicture)) << "the watermark view stays dark";
   watermark->AddText();
-  const QImage view = watermark->View()->grab().toImage();
-  EXPECT_TRUE(ShowsPicture(view, watermark->View()->PictureArea().toRect())) << "the watermark view stays dark";
+  EXPECT_TRUE(viewShowsPicture()) << "the text hides the picture";
   watermark->findChild<QAbstractButton*>("btnOk")->click();
   ASSERT_EQ(item.WaterMarks.size(), 1u);
   EXPECT_NEAR(item.WaterMarks[0].EndSec, 4, 1);
