@@ -1,5 +1,7 @@
 #include "tests/app/windows/WindowTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QTest>
 
 #include <filesystem>
