@@ -14,3 +14,10 @@ function(quib_target_defaults target)
   target_compile_definitions(${target} PRIVATE
     QUIB_VERSION_TEXT="${PROJECT_VERSION}")
 endfunction()
+
+# A program of our own, built into folder from the sources that follow.
+function(quib_add_program name folder)
+  add_executable(${name} ${ARGN})
+  quib_target_defaults(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+endfunction()

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config file
+  g++ cmake ninja-build pkg-config file dpkg-dev
   libavcodec-dev libavformat-dev libavutil-dev libavfilter-dev
   libswscale-dev libswresample-dev libavdevice-dev
   libsdl2-dev qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev

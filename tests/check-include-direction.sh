@@ -29,7 +29,6 @@ check engine/runtime engine/runtime/
 check engine/probe engine/runtime/ engine/probe/
 check engine/transcoder engine/runtime/ engine/transcoder/
 check engine/player engine/runtime/ engine/probe/ engine/player/
-check engine/player engine/runtime/ engine/probe/ engine/player/
 check engine/component engine/runtime/ engine/probe/ engine/transcoder/ engine/component/
 check app/core engine/ app/core/
 check tools/clipmaker engine/runtime/ tools/clipmaker/

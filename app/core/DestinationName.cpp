@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/runtime/PathUtils.h"
+#include "engine/runtime/TextFormat.h"
 
 namespace quib {
 namespace {
@@ -28,14 +29,6 @@ std::size_t NameLimit(const std::string& folder) {
   return static_cast<std::size_t>(limit > 0 ? limit : kCommonLimit);
 }
 
-// The text cut to at most room bytes without splitting a UTF-8 character.
-std::string CutToFit(const std::string& text, std::size_t room) {
-  if (text.size() <= room) return text;
-  std::size_t end = room;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
 }  // namespace
 
 std::string MakeDestinationName(const std::string& folder, const std::string& sourcePath,
@@ -45,7 +38,7 @@ std::string MakeDestinationName(const std::string& folder, const std::string& so
   const std::size_t limit = NameLimit(folder);
   const auto name = [&](const std::string& marker) {
     const std::string tail = marker + suffix;
-    return path + CutToFit(base, limit > tail.size() ? limit - tail.size() : 0) + tail;
+    return path + CutUtf8(base, limit > tail.size() ? limit - tail.size() : 0) + tail;
   };
   std::string candidate = name("_(new)");
   for (long n = 1; NameTaken(candidate); ++n) candidate = name("_(new_" + std::to_string(n) + ")");

@@ -4,7 +4,8 @@
 // fallback values) and the user's values from the settings file. The option
 // builder works from this record; the settings dialog shows it; quib-convert
 // changes it for one run. It is read again for every build, so what another
-// window wrote is seen by the next one.
+// window wrote is seen by the next one. The settings dialog's OK writes the
+// record back, key by key.
 
 #include <array>
 #include <string>
@@ -30,8 +31,9 @@ struct TFormatChoices {
   // stored, the stored form of the format's default entry.
   TPerChoice<std::string> Values;
   std::string Zoom;                    // "full", "lbox", "pan" or "center"
-  // What the settings dialog shows: the user's chosen entries (-1: a value of
-  // their own, then in ShownValues) and zoom.
+  // What the settings dialog shows and its OK stores: the chosen entry of each
+  // list (-1: a value of the user's own), the text shown (the entry's, or the
+  // user's own value) and the zoom.
   TPerChoice<int> Indexes{};
   TPerChoice<std::string> ShownValues;
   std::string ShownZoom;
@@ -41,5 +43,18 @@ struct TFormatChoices {
 };
 
 TFormatChoices ReadFormatChoices(const TSettingsStore& settings, int code);
+
+// Stores what the dialog shows in the format's section of the settings file:
+// the indexes and texts, the stored forms of the chosen entries, the zoom
+// (when it is one of the dialog's), the format file's H.264 settings for the
+// H.264 encoder; then the format's name and code as the selected format.
+// Raises std::invalid_argument when an H.264 setting of the format file is
+// not a number; the keys after it are not written then.
+void WriteFormatChoices(const TSettingsStore& settings, const TFormatChoices& choices, const std::string& name);
+
+// The dialog's zoom entry of a stored zoom: 0 for "full", 1 "lbox", 2 "pan", -1 other.
+int ZoomEntryOf(const std::string& zoom);
+// The stored zoom of a dialog entry; empty for none.
+std::string ZoomOfEntry(int entry);
 
 }  // namespace quib

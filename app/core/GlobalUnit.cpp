@@ -49,6 +49,11 @@ void InstallFormatFile(const std::string& shipped, const std::string& installed)
                                   error.message().c_str()));
 }
 
+void StartSettingsFile(const TSettingsStore& settings) {
+  if (std::filesystem::exists(settings.SettingsFile().FileName())) return;
+  settings.SetVolume(kFirstRunVolume);
+}
+
 std::string PercentEncoded(const std::string& text) {
   std::string encoded;
   for (const unsigned char c : text) {
@@ -68,6 +73,7 @@ void TGlobalObject::StartUp(const std::string& shippedFormatFile) {
   SetSettingsIniPath(folder + kSettingsFileName);
   SetFormatIniPath(folder + kFormatFileName);
   InstallFormatFile(shippedFormatFile, FormatIniPath());
+  StartSettingsFile(Settings());
   SetEditionTitle(kEditionTitle);
   SetVersionText(kStartupVersionText);
   SetHelpAddress(kHelpAddress);

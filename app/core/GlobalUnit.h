@@ -16,6 +16,9 @@ inline constexpr char kStartupVersionText[] = " ver 1.50 ";
 inline constexpr char kWebsiteAddress[] = "https://www.quibvidira.com/";
 inline constexpr char kHelpAddress[] = "https://www.quibvidira.com/help/";
 inline constexpr char kSupportAddress[] = "https://www.quibvidira.com/support/";
+// The preview volume of a first run: a settings file without the key reads
+// as silence, so a new one starts with this.
+inline constexpr int kFirstRunVolume = 64;
 
 // The data folder or the format file in it could not be set up.
 class EDataFolderError : public std::runtime_error {
@@ -30,8 +33,10 @@ class TGlobalObject {
 public:
   // Sets the INI paths in the data folder, creating the folder and copying the
   // shipped format file into it when either is missing (an existing format
-  // file is never replaced), and sets the titles and web addresses. Raises
-  // EDataFolderError with the reason when the folder or the copy fails.
+  // file is never replaced), starts a settings file that does not exist yet
+  // with the preview volume kFirstRunVolume, and sets the titles and web
+  // addresses. Raises EDataFolderError with the reason when the folder or the
+  // copy fails, EIniFileError when the new settings file cannot be written.
   void StartUp(const std::string& shippedFormatFile = ShippedFormatFile());
 
   // The two files, key by key.

@@ -1,8 +1,7 @@
 #include "app/core/SettingsInput.h"
 
 #include <cctype>
-#include <cstdlib>
-
+#include "engine/runtime/NumberText.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
@@ -14,12 +13,8 @@ bool IsDigit(char key) { return std::isdigit(static_cast<unsigned char>(key)) !=
 
 // Whole numbers of up to nine digits, so any of them fits an int.
 bool ReadWhole(const std::string& text, long& value) {
-  std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (text.size() == start || text.size() - start > 9) return false;
-  for (std::size_t i = start; i < text.size(); ++i)
-    if (!IsDigit(text[i])) return false;
-  value = std::strtol(text.c_str(), nullptr, 10);
-  return true;
+  const bool signed_ = text.starts_with('-') || text.starts_with('+');
+  return text.size() - signed_ <= 9 && ParseNumber(text, value);
 }
 
 long EvenTowardZero(long value) { return value / 2 == 0 ? 2 : 2 * (value / 2); }
@@ -34,10 +29,8 @@ bool IsWholeNumberText(const std::string& text) {
 }
 
 bool IsDecimalText(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  char* end = nullptr;
-  std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && text.find_first_of("xXnN") == std::string::npos;
+  double value;
+  return ParseNumber(text, value);
 }
 
 bool FrameSizeKeyAccepted(const std::string& text, char key) {

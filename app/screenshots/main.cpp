@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "app/widgets/TFormatListDelegate.h"
 #include "app/widgets/TSelectionBar.h"
 #include "app/windows/ApplicationShell.h"
 #include "app/windows/PreviewPane.h"
@@ -82,6 +83,20 @@ void SaveEditors(TfrmMain& main, const QDir& folder) {
   });
 }
 
+// Picks a format from the selector's list as a user would: opens the list,
+// opens closed groups until the format shows, and clicks it.
+void PickFormat(TFormatSelector& selector, const QString& format) {
+  selector.ToggleList();
+  QListWidget* list = selector.ListWidget();
+  const auto rowOf = [list](const QString& text) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : list->row(found.first());
+  };
+  for (int row = 0; rowOf(format) < 0 && row < list->count(); ++row)
+    if (list->item(row)->data(flrCollapsed).toBool()) selector.DoubleClickEntry(row);
+  selector.PressEntry(rowOf(format), list->width() / 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,8 +126,11 @@ int main(int argc, char** argv) {
        folder.filePath("format-selector.png"));
   main.Selector()->ToggleList();
 
+  const QString chosen = main.Selector()->Name();
+  PickFormat(*main.Selector(), "WebM VP9 Video (*.webm)");
   SaveModal([&] { main.OpenSettings(); }, folder.filePath("settings-dialog.png"),
             [](QWidget* window) { window->close(); });
+  PickFormat(*main.Selector(), chosen);
   SaveModal([&] { main.OpenPreferences(); }, folder.filePath("preferences.png"), Reject);
   SaveModal([&] { main.ShowFileInfo(); }, folder.filePath("file-information.png"), Reject);
   SaveEditors(main, folder);

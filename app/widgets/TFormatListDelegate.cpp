@@ -3,12 +3,11 @@
 #include <QIcon>
 #include <QPainter>
 
+#include "app/widgets/WidgetColours.h"
+
 namespace quib {
 namespace {
 
-const QColor kFocusFill(185, 204, 236);
-const QColor kFocusFrame(122, 160, 218);
-const QColor kBackground(246, 247, 248);
 const QColor kFormatText(0, 0, 128);
 constexpr int kTextTop = 2;
 constexpr int kIconSize = 16;
@@ -22,9 +21,9 @@ void TFormatListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   painter->save();
   const QRect r = option.rect;
   const bool focused = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
-  painter->fillRect(r, focused ? kFocusFill : kBackground);
+  painter->fillRect(r, focused ? kFocusFill : kListBackground);
   if (focused) {
-    painter->setPen(kFocusFrame);
+    painter->setPen(kHighlight);
     painter->drawRect(r.adjusted(0, 0, -1, -1));
   }
   QFont font = option.font;

@@ -6,11 +6,10 @@
 #include <QMouseEvent>
 
 #include "app/widgets/TFormatListDelegate.h"
+#include "app/widgets/WidgetColours.h"
 
 namespace quib {
 namespace {
-
-const QColor kBoxBackground(246, 247, 248);
 
 int MaxListHeight(TSelectorPlace place) { return place == spMainWindow ? 422 : 247; }
 
@@ -30,7 +29,7 @@ TFormatSelector::TFormatSelector(TSelectorPlace place, QWidget* parent)
   Box->setCursor(Qt::ArrowCursor);  // no caret while the pointer is over it
   Box->setAccessibleName(tr("Output format"));
   QPalette palette = Box->palette();
-  palette.setColor(QPalette::Base, kBoxBackground);
+  palette.setColor(QPalette::Base, kListBackground);
   Box->setPalette(palette);
   Box->installEventFilter(this);
 

@@ -3,12 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/widgets/WidgetColours.h"
+
 namespace quib {
 namespace {
 
-const QColor kGroove(190, 198, 214);
 const QColor kBand(255, 165, 0);
-const QColor kMarker(70, 96, 150);
 
 }  // namespace
 
@@ -37,10 +37,10 @@ void TSelectionBar::resizeEvent(QResizeEvent*) { SetSelection(Bar.Seconds); }
 void TSelectionBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int mid = height() / 2;
-  painter.fillRect(QRect(0, mid - 3, width(), 6), isEnabled() ? kGroove : kGroove.lighter(115));
+  painter.fillRect(QRect(0, mid - 3, width(), 6), isEnabled() ? kBarGroove : kBarGroove.lighter(115));
   painter.fillRect(QRect(Bar.StartX + kMarkerWidth / 2, mid - 3, Bar.EndX - Bar.StartX, 6), kBand);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(kMarker);
+  painter.setBrush(kBarHandle);
   for (int x : {Bar.StartX, Bar.EndX}) painter.drawRoundedRect(QRectF(x, 1, kMarkerWidth, height() - 2), 2, 2);
 }
 

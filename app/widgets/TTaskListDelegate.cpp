@@ -4,12 +4,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/widgets/WidgetColours.h"
+
 namespace quib {
 namespace {
 
 const QColor kOddRow(226, 230, 246);
-const QColor kFocusFill(185, 204, 236);
-const QColor kFocusFrame(122, 160, 218);
 const QColor kIdleFocusFill(229, 236, 248);
 const QColor kIdleFocusFrame(152, 181, 226);
 
@@ -23,7 +23,7 @@ void TTaskListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   QRect cell = option.rect;
   if (focusedRow) {
     painter->fillRect(cell, listFocused ? kFocusFill : kIdleFocusFill);
-    painter->setPen(listFocused ? kFocusFrame : kIdleFocusFrame);
+    painter->setPen(listFocused ? kHighlight : kIdleFocusFrame);
     const bool first = index.column() == 0;
     const bool last = index.column() == index.model()->columnCount() - 1;
     painter->drawLine(cell.topLeft(), cell.topRight());

@@ -6,14 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/widgets/WidgetColours.h"
+
 namespace quib {
-namespace {
-
-const QColor kGroove(190, 198, 214);
-const QColor kFilled(122, 160, 218);
-const QColor kThumb(70, 96, 150);
-
-}  // namespace
 
 TTrackBar2::TTrackBar2(QWidget* parent) : QWidget(parent) {
   setMinimumHeight(14);
@@ -29,18 +24,14 @@ void TTrackBar2::SetRange(int minimum, int maximum) {
 }
 
 void TTrackBar2::SetPositionL(int position) {
-  const int limit = FOneThumb ? FMax : FPositionR;
-  position = std::clamp(position, FMin, limit);
-  if (position == FPositionL) return;
-  FPositionL = position;
-  update();
-  emit Changed();
+  MoveThumb(FPositionL, std::clamp(position, FMin, FOneThumb ? FMax : FPositionR));
 }
 
-void TTrackBar2::SetPositionR(int position) {
-  position = std::clamp(position, FPositionL, FMax);
-  if (position == FPositionR) return;
-  FPositionR = position;
+void TTrackBar2::SetPositionR(int position) { MoveThumb(FPositionR, std::clamp(position, FPositionL, FMax)); }
+
+void TTrackBar2::MoveThumb(int& thumb, int position) {
+  if (position == thumb) return;
+  thumb = position;
   update();
   emit Changed();
 }
@@ -69,14 +60,14 @@ void TTrackBar2::paintEvent(QPaintEvent*) {
   const int mid = height() / 2;
   const QRectF groove(kThumbWidth / 2.0, mid - 2, width() - kThumbWidth, 4);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(isEnabled() ? kGroove : kGroove.lighter(115));
+  painter.setBrush(isEnabled() ? kBarGroove : kBarGroove.lighter(115));
   painter.drawRoundedRect(groove, 2, 2);
   const int left = XOf(FPositionL);
   const int right = FOneThumb ? left : XOf(FPositionR);
   const int filledFrom = FOneThumb ? 0 : left;
-  painter.setBrush(isEnabled() ? kFilled : kGroove);
+  painter.setBrush(isEnabled() ? kHighlight : kBarGroove);
   painter.drawRoundedRect(QRectF(filledFrom + kThumbWidth / 2.0, mid - 2, right - filledFrom, 4), 2, 2);
-  painter.setBrush(isEnabled() ? kThumb : kGroove.darker(120));
+  painter.setBrush(isEnabled() ? kBarHandle : kBarGroove.darker(120));
   const int thumbHeight = std::min(height() - 2, 14);
   painter.drawRoundedRect(QRectF(left, mid - thumbHeight / 2.0, kThumbWidth, thumbHeight), 3, 3);
   if (!FOneThumb) painter.drawRoundedRect(QRectF(right, mid - thumbHeight / 2.0, kThumbWidth, thumbHeight), 3, 3);

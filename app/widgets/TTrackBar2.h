@@ -44,6 +44,8 @@ protected:
 private:
   int XOf(int position) const;
   void MoveDragged(int x);
+  // Puts the thumb at the (already clamped) position; redraws and tells when it moved.
+  void MoveThumb(int& thumb, int position);
 
   int FMin = 0;
   int FMax = 100;

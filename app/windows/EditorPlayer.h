@@ -25,6 +25,8 @@ public:
   // returns true; false: LastError says why.
   virtual bool Open(const std::string& fileName, unsigned long window, const QSize& panel) = 0;
   virtual void Close() = 0;
+  // The panel has that size now: the picture is fitted into it and drawn again.
+  virtual void SetDisplaySize(const QSize& panel) = 0;
   virtual void Pause() = 0;
   virtual void Resume() = 0;
   virtual bool Paused() const = 0;

@@ -1,6 +1,5 @@
 #include "app/windows/PreviewPane.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -36,14 +35,9 @@ QImage ImageOf(const TBitmap24& bitmap) {
 TPreviewPane::TPreviewPane(std::function<TSettingsStore()> settings, TUserPrompts& prompts,
                            TDesktopActions& desktop, QWidget* parent)
     : QWidget(parent), Settings(std::move(settings)), Prompts(prompts), Desktop(desktop) {
-  pan1 = new QWidget(this);
+  pan1 = new TPlayerPanel(this);
   pan1->setObjectName("pan1");
   pan1->setFixedSize(kPanelWidth, kPanelHeight);
-  pan1->setAutoFillBackground(true);
-  QPalette black = pan1->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  pan1->setPalette(black);
-  pan1->setAttribute(Qt::WA_NativeWindow);
 
   imgbtnPlay = NamedImageButton(":/skin/play.svg", "Play", "imgbtnPlay", this);
   imgbtnPause = NamedImageButton(":/skin/pause.svg", "Pause", "imgbtnPause", this);
@@ -88,6 +82,8 @@ TPreviewPane::TPreviewPane(std::function<TSettingsStore()> settings, TUserPrompt
   SeekSettle.setSingleShot(true);
   SeekSettle.setInterval(kSeekSettleMs);
   connect(&SeekSettle, &QTimer::timeout, this, [this] { PositionGuard = false; });
+  connect(pan1, &TPlayerPanel::Painted, this,
+          [this](QSize size) { FPlayer.SetDisplaySize(size.width(), size.height()); });
 
   FPlayer.OnFileOpen = [this](TCustomPlayer*, std::int64_t duration, int width, int height, int& screenWidth,
                               int& screenHeight) { FileOpened(duration, width, height, screenWidth, screenHeight); };
@@ -188,15 +184,10 @@ void TPreviewPane::OpenRow(int row) {
   ShowState(true);
   imgbtnPlay->setEnabled(false);
   ClosePlayer();
-  FPlayer.Open(Rows->Item(row).SourceFile, HostWindow(), false);
+  FPlayer.Open(Rows->Item(row).SourceFile, pan1->HostWindow(), false);
   Paused = false;
   Stopped = false;
   trcPreview->setEnabled(true);
-}
-
-// The panel's X11 window; 0 (a window of the player's own) on platforms without X11 windows.
-unsigned long TPreviewPane::HostWindow() const {
-  return QGuiApplication::platformName() == "xcb" ? static_cast<unsigned long>(pan1->winId()) : 0;
 }
 
 void TPreviewPane::Pause() {
@@ -260,8 +251,8 @@ void TPreviewPane::FileOpened(std::int64_t duration, int width, int height, int&
     Log->appendPlainText(QString::fromStdString(
         Format("duration: %f, frame size: %dx%d", static_cast<double>(duration) / 1000000, width, height)));
   }
-  screenWidth = pan1->width();
-  screenHeight = pan1->height();
+  screenWidth = pan1->DeviceSize().width();
+  screenHeight = pan1->DeviceSize().height();
   Duration = duration;
   lblPTS->setText(TimeText(duration));
   trcPreview->SetRange(0, trcPreview->width());

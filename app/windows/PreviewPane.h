@@ -19,6 +19,7 @@
 #include "app/core/SettingsStore.h"
 #include "app/core/UserPrompts.h"
 #include "app/widgets/TImageButton.h"
+#include "app/widgets/TPlayerPanel.h"
 #include "app/widgets/TTrackBar2.h"
 #include "app/windows/TaskListModel.h"
 #include "engine/player/ZIVozuzi.h"
@@ -56,7 +57,7 @@ public:
   // Stops playing and lets the player go, waiting for it.
   void ClosePlayer();
 
-  QWidget* Panel() const { return pan1; }
+  TPlayerPanel* Panel() const { return pan1; }
   TZIVozuzi& Player() { return FPlayer; }
   bool Playing() const { return !Paused && !Stopped; }
 
@@ -67,7 +68,6 @@ signals:
 private:
   int FocusedRow() const;
   void OpenRow(int row);
-  unsigned long HostWindow() const;
   void ShowState(bool playing);
   void ToggleMute();
   void ShowMute(int muted);
@@ -85,7 +85,7 @@ private:
   TTaskListModel* Rows = nullptr;
   QAbstractItemView* RowView = nullptr;
   QPlainTextEdit* Log = nullptr;
-  QWidget* pan1;
+  TPlayerPanel* pan1;
   TImageButton *imgbtnPlay, *imgbtnPause, *imgbtnStop, *imgbtnPre, *imgbtnNext, *imgbtnSnap, *imgbtnMute;
   TTrackBar2 *trcPreview, *trcVolume;
   QLabel *lblTime, *lblPTS;

@@ -34,9 +34,8 @@ TfrmCrop::TfrmCrop(std::unique_ptr<TEditorPlayer> player, std::function<TSetting
   imgOutput = new TFittedPicture(kAreaColor, this);
   imgOutput->setObjectName("imgOutput");
   imgOutput->setFixedSize(kAreaSize);
-  pan1 = new QWidget(this);
+  pan1 = new TPlayerPanel(this);
   pan1->setObjectName("pan1");
-  pan1->setAttribute(Qt::WA_NativeWindow);
   pan1->hide();
 
   pageEdit = new QTabWidget(this);
@@ -239,7 +238,7 @@ bool TfrmCrop::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
   cmbZoom->setCurrentIndex(ZoomSelectorIndex(item.ZoomMode));
-  if (!Player->Open(item.SourceFile, pan1->winId(), pan1->size())) {
+  if (!Player->Open(item.SourceFile, pan1->HostWindow(), pan1->DeviceSize())) {
     imgbtnPlay->setEnabled(false);
     imgbtnPause->setEnabled(false);
     return false;

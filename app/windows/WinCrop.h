@@ -23,6 +23,7 @@
 #include "app/core/SettingsStore.h"
 #include "app/widgets/TFittedPicture.h"
 #include "app/widgets/TImageButton.h"
+#include "app/widgets/TPlayerPanel.h"
 #include "app/widgets/TRectTracker.h"
 #include "app/widgets/TTrackBar2.h"
 #include "app/windows/EditorPlayer.h"
@@ -103,7 +104,7 @@ private:
   QTabWidget* pageEdit;
   TFittedPicture *imgPreview, *imgOutput;
   TRectTracker* RectTracker;
-  QWidget* pan1;
+  TPlayerPanel* pan1;  // hidden: the picture is shown from the frames
   QSpinBox *spedUp, *spedDown, *spedLeft, *spedRight;
   int PrevUp = 0, PrevDown = 0, PrevLeft = 0, PrevRight = 0;
   TEffect Brightness, Contrast, Saturation, Exposure;

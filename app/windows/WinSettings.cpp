@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/DialogChoices.h"
 #include "app/core/FormatAvailability.h"
 #include "app/core/SettingsInput.h"
 
@@ -191,16 +190,16 @@ void TfrmSettings::Default() {
 }
 
 void TfrmSettings::accept() {
-  TDialogChoices choices;
+  TFormatChoices shown = Choices;
   for (int index = 0; index < kChoiceListCount; ++index) {
     const QComboBox* box = Lists[index];
     const QString text = box->currentText();
-    choices.Lists[index] = {box->isEditable() ? box->findText(text, Qt::MatchExactly) : box->currentIndex(),
-                            text.toStdString()};
+    shown.Indexes[index] = box->isEditable() ? box->findText(text, Qt::MatchExactly) : box->currentIndex();
+    shown.ShownValues[index] = text.toStdString();
   }
-  choices.ZoomIndex = cmbZoom->currentIndex();
+  shown.ShownZoom = ZoomOfEntry(cmbZoom->currentIndex());
   Formats->SaveState();
-  StoreDialogChoices(*Settings, CurrentCode(), Formats->Name().toStdString(), choices);
+  WriteFormatChoices(*Settings, shown, Formats->Name().toStdString());
   QDialog::accept();
 }
 

@@ -21,14 +21,9 @@ TfrmTrim::TfrmTrim(std::unique_ptr<TEditorPlayer> player, std::function<TSetting
                    QWidget* parent)
     : QDialog(parent), Player(std::move(player)), Settings(std::move(settings)) {
   setWindowTitle("Trim");
-  imgPreview = new QWidget(this);
+  imgPreview = new TPlayerPanel(this);
   imgPreview->setObjectName("imgPreview");
   imgPreview->setMinimumSize(640, 400);
-  imgPreview->setAutoFillBackground(true);
-  QPalette black = imgPreview->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  imgPreview->setPalette(black);
-  imgPreview->setAttribute(Qt::WA_NativeWindow);
   trcPosition = new TSelectionBar(this);
   trcPosition->setObjectName("trcPosition");
   edtStart = new QLineEdit(this);
@@ -72,6 +67,7 @@ TfrmTrim::TfrmTrim(std::unique_ptr<TEditorPlayer> player, std::function<TSetting
   layout->addWidget(trcPosition);
   layout->addLayout(selection);
   BindPlayer();
+  connect(imgPreview, &TPlayerPanel::Painted, this, [this](QSize size) { Player->SetDisplaySize(size); });
 }
 
 TfrmTrim::~TfrmTrim() { Player->Close(); }
@@ -133,7 +129,7 @@ bool TfrmTrim::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
   Transport->ResetTimes();
-  if (!Player->Open(item.SourceFile, imgPreview->winId(), imgPreview->size())) {
+  if (!Player->Open(item.SourceFile, imgPreview->HostWindow(), imgPreview->DeviceSize())) {
     imgbtnPlay->setEnabled(true);
     imgbtnpause->setEnabled(false);
     return false;

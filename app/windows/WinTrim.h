@@ -14,6 +14,7 @@
 #include "app/core/ConversionItem.h"
 #include "app/core/SettingsStore.h"
 #include "app/widgets/TImageButton.h"
+#include "app/widgets/TPlayerPanel.h"
 #include "app/widgets/TSelectionBar.h"
 #include "app/widgets/TTrackBar2.h"
 #include "app/windows/EditorPlayer.h"
@@ -65,7 +66,7 @@ private:
   std::int64_t Pts = 0;
   std::int64_t FrameStep = 40000;  // µs between the last two positions
 
-  QWidget* imgPreview;
+  TPlayerPanel* imgPreview;
   TImageButton *imgbtnPlay, *imgbtnpause, *imgbtnStop;
   QPushButton *imgbtnMarkIn, *imgbtnMarkOut, *imgbtnNextFrame;
   TTrackBar2* trcPreview;

@@ -60,8 +60,7 @@ TfrmWaterMark::TfrmWaterMark(std::unique_ptr<TEditorPlayer> player, std::functio
   ImgView = new TLayerView(this);
   ImgView->setObjectName("ImgView");
   ImgView->setMinimumSize(480, 320);
-  pan1 = new QWidget(this);
-  pan1->setAttribute(Qt::WA_NativeWindow);
+  pan1 = new TPlayerPanel(this);
   pan1->hide();
   btnOk = NamedButton("Ok", "btnOk", this);
   btnCancel = NamedButton("Cancel", "btnCancel", this);
@@ -299,7 +298,7 @@ void TfrmWaterMark::BindPlayer() {
 bool TfrmWaterMark::Load(TlvFilesRecord& item) {
   Item = &item;
   Loaded = false;
-  if (!Player->Open(item.SourceFile, pan1->winId(), pan1->size())) {
+  if (!Player->Open(item.SourceFile, pan1->HostWindow(), pan1->DeviceSize())) {
     imgbtnPlay->setEnabled(true);
     imgbtnpause->setEnabled(false);
     return false;

@@ -25,6 +25,7 @@
 #include "app/core/SettingsStore.h"
 #include "app/core/WaterMarkItem.h"
 #include "app/widgets/TImageButton.h"
+#include "app/widgets/TPlayerPanel.h"
 #include "app/widgets/TLayerView.h"
 #include "app/widgets/TSecondsEdit.h"
 #include "app/widgets/TTrackBar2.h"
@@ -106,7 +107,7 @@ private:
   QCheckBox *suiChkBold, *suiChkItalic, *suiChkUnderline, *suiChkStrikeOut;
   std::vector<QWidget*> Properties;  // enabled exactly while the list has entries
   TLayerView* ImgView;
-  QWidget* pan1;
+  TPlayerPanel* pan1;  // hidden: the picture is shown from the frames
   TImageButton *imgbtnPlay, *imgbtnpause;
   TTrackBar2* trcPreview;
   TPlayerBar* Transport;

@@ -70,6 +70,11 @@ bool TZIVozuziEditorPlayer::Open(const std::string& fileName, unsigned long wind
   return true;
 }
 
+void TZIVozuziEditorPlayer::SetDisplaySize(const QSize& panel) {
+  Panel = panel;
+  Player.SetDisplaySize(panel.width(), panel.height());
+}
+
 void TZIVozuziEditorPlayer::Close() {
   Player.Hook = false;
   Player.Close(true);

@@ -24,6 +24,7 @@ public:
 
   bool Open(const std::string& fileName, unsigned long window, const QSize& panel) override;
   void Close() override;
+  void SetDisplaySize(const QSize& panel) override;
   void Pause() override { Player.Pause(); }
   void Resume() override { Player.Resume(); }
   bool Paused() const override { return Player.Paused(); }
@@ -41,7 +42,7 @@ private:
   std::mutex FramesLock;
   std::deque<std::pair<QImage, std::int64_t>> Frames;  // guarded by FramesLock: video thread adds, main thread takes
   QSize Video;  // main thread: set when a file opens
-  QSize Panel;  // main thread: set before a file opens
+  QSize Panel;  // main thread: set before a file opens and on each resize
   TZIVozuzi Player;  // last, so it closes before the frames go
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/runtime/NoTime.h"
+#include "engine/runtime/TextTags.h"
 
 namespace quib {
 
@@ -19,16 +20,11 @@ struct TInputOptions {
   std::string ExtraOptions;                  // option-list text
 };
 
-struct TStreamInfo {
+// With the tags Title, Author, Copyright, Comment, Album and Genre.
+struct TStreamInfo : TTextTags {
   double Timestamp = -1.0;                   // days since 1899-12-30, local; 0: now; negative: none
   int Year = -1;
   int Track = -1;
-  std::string Title;
-  std::string Author;
-  std::string Copyright;
-  std::string Comment;
-  std::string Album;
-  std::string Genre;
 };
 
 struct TOutputOptions {

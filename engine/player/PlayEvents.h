@@ -14,6 +14,7 @@ enum TPlayEventKind {
   pevRefresh = 25,   // show what is due
   pevQuit = 26,      // close the playback and end the loop
   pevReopen = 27,    // re-create the surface and redraw (aspect ratio changed)
+  pevResize = 28,    // the host window has a new size: fit the picture to it and redraw
 };
 
 class TPlayEvents {

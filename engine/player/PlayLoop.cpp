@@ -78,6 +78,9 @@ bool TPlayLoop::Step(TPlaybackState& state, bool hasEvent, int kind) {
       case pevReopen:
         if (OpenSurface(state, true)) VideoDisplay(state);
         break;
+      case pevResize:
+        if (OpenSurface(state, false)) VideoDisplay(state);
+        break;
       default:
         break;
     }
@@ -106,7 +109,7 @@ void TPlayLoop::HandleWindowEvent(TPlaybackState& state, int event, int width, i
 
 bool TPlayLoop::OpenSurface(TPlaybackState& state, bool force) {
   int width = Player.ScreenWidth, height = Player.ScreenHeight;
-  if (width <= 0 || height <= 0) {
+  if ((width <= 0 || height <= 0) && !Output.HostSize(width, height)) {
     std::lock_guard guard(state.PictureLock);
     const AVFrame* frame = state.Shown.Frame ? state.Shown.Frame.get()
                            : !state.Pictures.empty() ? state.Pictures.front().Frame.get()

@@ -54,7 +54,7 @@ void TZIVozuzi::PositionAndEndCheck(TPlaybackState& state) {
     position = state.Duration;
     if (LastPosition != state.Duration) LastPosition = 0;
   }
-  if (LastPosition == INT64_MIN || std::llabs(position - LastPosition) > kPositionStep) {
+  if (LastPosition == kNoTime || std::llabs(position - LastPosition) > kPositionStep) {
     LastPosition = position;
     if (OnPosition) Ring.Post({pekPosition, psPlay, position});
   }

@@ -33,6 +33,26 @@ TCodecContextPtr OpenDecoder(TPlaybackState& state, AVStream* stream) {
   return context;
 }
 
+// The fields of a stream kind that has a decoding thread of its own.
+struct TDecodingLane {
+  TCodecContextPtr& Decoder;
+  AVStream*& Stream;
+  int& Index;
+  TPacketQueue& Queue;
+  std::condition_variable& Wake;  // what the thread waits on besides its queue
+  std::thread& Thread;
+  void (*Main)(TPlaybackState&);
+};
+
+// The video lane, or the subtitle lane for any other kind.
+TDecodingLane LaneOf(TPlaybackState& state, AVMediaType type) {
+  if (type == AVMEDIA_TYPE_VIDEO)
+    return {state.VideoDecoder, state.VideoStream, state.VideoIndex, state.VideoQueue,
+            state.PictureChanged, state.VideoThread, VideoThreadMain};
+  return {state.SubtitleDecoder, state.SubtitleStream, state.SubtitleIndex, state.SubtitleQueue,
+          state.SubChanged,      state.SubtitleThread, SubtitleThreadMain};
+}
+
 void CloseDecoder(TCodecContextPtr& context) {
   TCodecLockGuard lock(CodecLock());
   context.reset();
@@ -79,20 +99,14 @@ bool OpenComponent(TPlaybackState& state, int index) {
     stream->discard = AVDISCARD_ALL;
     return false;
   }
-  if (type == AVMEDIA_TYPE_VIDEO) {
-    state.VideoDecoder = std::move(decoder);
-    state.VideoStream = stream;
-    state.VideoIndex = index;
-    state.VideoQueue.Start();
-    state.VideoQueue.PutFlush(std::numeric_limits<double>::quiet_NaN());
-    state.VideoThread = std::thread(VideoThreadMain, std::ref(state));
-  } else if (type == AVMEDIA_TYPE_SUBTITLE) {
-    state.SubtitleDecoder = std::move(decoder);
-    state.SubtitleStream = stream;
-    state.SubtitleIndex = index;
-    state.SubtitleQueue.Start();
-    state.SubtitleQueue.PutFlush(std::numeric_limits<double>::quiet_NaN());
-    state.SubtitleThread = std::thread(SubtitleThreadMain, std::ref(state));
+  if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_SUBTITLE) {
+    const TDecodingLane lane = LaneOf(state, type);
+    lane.Decoder = std::move(decoder);
+    lane.Stream = stream;
+    lane.Index = index;
+    lane.Queue.Start();
+    lane.Queue.PutFlush(std::numeric_limits<double>::quiet_NaN());
+    lane.Thread = std::thread(lane.Main, std::ref(state));
   } else {
     CloseDecoder(decoder);
     stream->discard = AVDISCARD_ALL;
@@ -112,19 +126,15 @@ void CloseComponent(TPlaybackState& state, int index) {
       state.AudioDuration = -1;
       break;
     case AVMEDIA_TYPE_VIDEO:
-      state.VideoQueue.Abort();
-      state.PictureChanged.notify_all();
-      if (state.VideoThread.joinable()) state.VideoThread.join();
-      CloseDecoder(state.VideoDecoder);
-      state.VideoIndex = -1;
+    case AVMEDIA_TYPE_SUBTITLE: {
+      const TDecodingLane lane = LaneOf(state, stream->codecpar->codec_type);
+      lane.Queue.Abort();
+      lane.Wake.notify_all();
+      if (lane.Thread.joinable()) lane.Thread.join();
+      CloseDecoder(lane.Decoder);
+      lane.Index = -1;
       break;
-    case AVMEDIA_TYPE_SUBTITLE:
-      state.SubtitleQueue.Abort();
-      state.SubChanged.notify_all();
-      if (state.SubtitleThread.joinable()) state.SubtitleThread.join();
-      CloseDecoder(state.SubtitleDecoder);
-      state.SubtitleIndex = -1;
-      break;
+    }
     default:
       break;
   }

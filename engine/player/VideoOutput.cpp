@@ -48,6 +48,27 @@ void TVideoOutput::Stop() {
   Sdl = TSdlUse();
 }
 
+// The own window is made or resized. SDL sees no size change of a host
+// window (it does not listen to it), so it is told the size its owner has
+// already given it.
+void TVideoOutput::SizeWindow(int width, int height) {
+  if (!Window) {
+    Window = ff::SDL_CreateWindow(kCaption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
+    if (Window) WindowId = ff::SDL_GetWindowID(Window);
+    return;
+  }
+  int shownWidth = 0, shownHeight = 0;
+  ff::SDL_GetWindowSize(Window, &shownWidth, &shownHeight);
+  if (shownWidth != width || shownHeight != height) ff::SDL_SetWindowSize(Window, width, height);
+}
+
+bool TVideoOutput::HostSize(int& width, int& height) const {
+  if (Host == 0 || !Window) return false;
+  ff::SDL_GetWindowSize(Window, &width, &height);
+  return width > 0 && height > 0;
+}
+
 bool TVideoOutput::MakeRenderer() {
   Renderer = ff::SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
   if (!Renderer) Renderer = ff::SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
@@ -57,13 +78,7 @@ bool TVideoOutput::MakeRenderer() {
 bool TVideoOutput::Open(int width, int height, bool force) {
   if (!Sdl.Ok()) return false;
   if (!force && Renderer && width == SurfaceWidth && height == SurfaceHeight) return true;
-  if (!Window) {
-    Window = ff::SDL_CreateWindow(kCaption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                  SDL_WINDOW_RESIZABLE);
-    if (Window) WindowId = ff::SDL_GetWindowID(Window);
-  } else if (Host == 0) {
-    ff::SDL_SetWindowSize(Window, width, height);
-  }
+  SizeWindow(width, height);
   // A renderer keeps its textures' contents across a resize only on some
   // back ends, so a new surface always starts with new ones.
   Release();

@@ -32,9 +32,12 @@ public:
   bool Start(unsigned long hostWindow, std::string& error);
   void Stop();
 
-  // Makes the surface width x height (the own window takes that size);
-  // unless forced, a surface of that size stays. False when it cannot.
+  // Makes the surface width x height (the own window takes that size, a
+  // host window is taken to have it); unless forced, a surface of that size
+  // stays. False when it cannot.
   bool Open(int width, int height, bool force);
+  // The host window's size as SDL last learnt it; false without a host.
+  bool HostSize(int& width, int& height) const;
   bool HasSurface() const { return Renderer != nullptr; }
   int Width() const { return SurfaceWidth; }
   int Height() const { return SurfaceHeight; }
@@ -47,6 +50,7 @@ public:
   void TakeWindowEvents(const std::function<void(const SDL_WindowEvent&)>& handle);
 
 private:
+  void SizeWindow(int width, int height);
   bool MakeRenderer();
   bool FitTexture(SDL_Texture*& texture, std::uint32_t format, int width, int height, int& textureWidth,
                   int& textureHeight);

@@ -66,6 +66,13 @@ void TZIVozuzi::SetAspectRatio(float ratio) {
   if (Playback()) Events.Post(pevReopen);
 }
 
+void TZIVozuzi::SetDisplaySize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  ScreenWidth = width;
+  ScreenHeight = height;
+  if (Playback()) Events.Post(pevResize);
+}
+
 bool TZIVozuzi::LibrariesLoaded() const { return FFLoader().AreLoaded(PlayerLibraries); }
 
 bool TZIVozuzi::LoadLibraries(const std::string& folder) {
@@ -148,7 +155,7 @@ bool TZIVozuzi::OpenPlayback(const std::string& fileName, bool startPaused) {
   FrameEvent.Reset();
   StepMode = false;
   Seeking = false;
-  LastPosition = INT64_MIN;
+  LastPosition = kNoTime;
   Shown = 0;
   Dropped = 0;
   ResetPictureConverter(FrameConverter);

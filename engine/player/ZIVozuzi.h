@@ -21,6 +21,7 @@
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/FFmpegLogger.h"
 #include "engine/runtime/ManualResetEvent.h"
+#include "engine/runtime/NoTime.h"
 #include "engine/runtime/PictureConverter.h"
 #include "engine/runtime/SdlSubsystems.h"
 
@@ -58,6 +59,10 @@ public:
   int AudioVolume() const { return Volume.load(); }
   void SetAudioVolume(int volume);    // live; 0..128
   void SetAspectRatio(float ratio);   // live: the picture is redrawn
+  // Live: the host window's size now. The picture is fitted and centred in
+  // it and drawn again, also while paused; the host calls this after it was
+  // resized or repainted, as nothing else tells the player.
+  void SetDisplaySize(int width, int height);
 
   // Operations.
   bool LibrariesLoaded() const;
@@ -138,7 +143,7 @@ private:
   std::shared_ptr<TDisplayStart> DisplayStart;  // caller thread
 
   // Play thread.
-  std::int64_t LastPosition = INT64_MIN;
+  std::int64_t LastPosition = kNoTime;
 
   // Converters: the first for CurrentFrame (caller thread), the second for the hook (video thread).
   TPictureConverter FrameConverter;

@@ -196,11 +196,17 @@ AVStream* TCustomAVProbe::StreamOfKind(int index, int kind) {
   return stream;
 }
 
+template <class TInfo>
+AVStream* TCustomAVProbe::DescribeStream(int index, int kind, TInfo& info) {
+  info = TInfo{};
+  AVStream* stream = StreamOfKind(index, kind);
+  if (stream) FillCommon(stream, info);
+  return stream;
+}
+
 bool TCustomAVProbe::GetAudioStreamInfo(int index, TAudioStreamInfo& info) {
-  info = TAudioStreamInfo{};
-  AVStream* stream = StreamOfKind(index, AVMEDIA_TYPE_AUDIO);
+  const AVStream* stream = DescribeStream(index, AVMEDIA_TYPE_AUDIO, info);
   if (!stream) return false;
-  FillCommon(stream, info);
   const AVCodecParameters* codec = stream->codecpar;
   info.Channels = codec->ch_layout.nb_channels;
   info.SampleRate = codec->sample_rate;
@@ -209,10 +215,8 @@ bool TCustomAVProbe::GetAudioStreamInfo(int index, TAudioStreamInfo& info) {
 }
 
 bool TCustomAVProbe::GetVideoStreamInfo(int index, TVideoStreamInfo& info) {
-  info = TVideoStreamInfo{};
-  AVStream* stream = StreamOfKind(index, AVMEDIA_TYPE_VIDEO);
+  const AVStream* stream = DescribeStream(index, AVMEDIA_TYPE_VIDEO, info);
   if (!stream) return false;
-  FillCommon(stream, info);
   const AVCodecParameters* codec = stream->codecpar;
   info.Height = codec->height;
   info.Width = codec->width;

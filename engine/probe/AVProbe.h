@@ -91,6 +91,9 @@ private:
   bool IsStreamOfKind(int index, int kind);
   // The stream a Get*StreamInfo call names, or null after a failure.
   AVStream* StreamOfKind(int index, int kind);
+  // The same, with info emptied and what every stream tells filled in.
+  template <class TInfo>
+  AVStream* DescribeStream(int index, int kind, TInfo& info);
 
   AVFormatContext* Input = nullptr;
   bool OwnsInput = false;       // opened by LoadFile: closed by the prober

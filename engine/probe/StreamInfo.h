@@ -5,20 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/runtime/TextTags.h"
+
 namespace quib {
 
-struct TFileStreamInfo {
+// With the tags Title, Author, Copyright, Comment, Album and Genre.
+struct TFileStreamInfo : TTextTags {
   std::int64_t StartTime = -1;  // microseconds
   std::int64_t Duration = -1;   // microseconds
   std::int64_t BitRate = -1;    // bits per second; 0 when the demuxer does not know
   std::int64_t Timestamp = -1;  // creation time in seconds since 1970; 0 when none
   std::int64_t FileSize = -1;   // bytes, as the demuxer reports them
-  std::string Title;
-  std::string Author;
-  std::string Copyright;
-  std::string Comment;
-  std::string Album;
-  std::string Genre;
 };
 
 // What audio and video streams have in common.

@@ -14,8 +14,21 @@
 
 namespace quib {
 
-struct TCodecContextFree {
-  void operator()(AVCodecContext* p) const { ff::avcodec_free_context(&p); }
+// Frees through a library function that takes the object's address.
+template <auto& Free>
+struct TFreeAt {
+  template <typename T>
+  void operator()(T* p) const {
+    Free(&p);
+  }
+};
+// Frees through a library function that takes the object itself.
+template <auto& Free>
+struct TFreeBy {
+  template <typename T>
+  void operator()(T* p) const {
+    Free(p);
+  }
 };
 // An encoder context whose rate-control override the engine allocated: the
 // library leaves that array to the user to free; av_freep nulls it, so a
@@ -26,38 +39,6 @@ struct TEncoderFree {
     ff::avcodec_free_context(&p);
   }
 };
-struct TFrameFree {
-  void operator()(AVFrame* p) const { ff::av_frame_free(&p); }
-};
-struct TPacketFree {
-  void operator()(AVPacket* p) const { ff::av_packet_free(&p); }
-};
-// A demuxer opened with avformat_open_input.
-struct TInputClose {
-  void operator()(AVFormatContext* p) const { ff::avformat_close_input(&p); }
-};
-// A muxer or a context that was never opened as input.
-struct TFormatContextFree {
-  void operator()(AVFormatContext* p) const { ff::avformat_free_context(p); }
-};
-struct TScalerFree {
-  void operator()(SwsContext* p) const { ff::sws_freeContext(p); }
-};
-struct TResamplerFree {
-  void operator()(SwrContext* p) const { ff::swr_free(&p); }
-};
-struct TFilterGraphFree {
-  void operator()(AVFilterGraph* p) const { ff::avfilter_graph_free(&p); }
-};
-struct TBitstreamFilterFree {
-  void operator()(AVBSFContext* p) const { ff::av_bsf_free(&p); }
-};
-struct TDictionaryFree {
-  void operator()(AVDictionary* p) const { ff::av_dict_free(&p); }
-};
-struct TAudioFifoFree {
-  void operator()(AVAudioFifo* p) const { ff::av_audio_fifo_free(p); }
-};
 // Planes of av_samples_alloc_array_and_samples: one buffer behind an array.
 struct TSampleArraysFree {
   void operator()(std::uint8_t** p) const {
@@ -65,26 +46,26 @@ struct TSampleArraysFree {
     ff::av_free(p);
   }
 };
-// Memory from av_malloc and friends.
-struct TLibraryMemoryFree {
-  void operator()(void* p) const { ff::av_free(p); }
-};
 
-using TCodecContextPtr = std::unique_ptr<AVCodecContext, TCodecContextFree>;
+using TCodecContextPtr = std::unique_ptr<AVCodecContext, TFreeAt<ff::avcodec_free_context>>;
 using TEncoderPtr = std::unique_ptr<AVCodecContext, TEncoderFree>;
-using TFramePtr = std::unique_ptr<AVFrame, TFrameFree>;
-using TPacketPtr = std::unique_ptr<AVPacket, TPacketFree>;
-using TInputPtr = std::unique_ptr<AVFormatContext, TInputClose>;
-using TFormatContextPtr = std::unique_ptr<AVFormatContext, TFormatContextFree>;
-using TScalerPtr = std::unique_ptr<SwsContext, TScalerFree>;
-using TResamplerPtr = std::unique_ptr<SwrContext, TResamplerFree>;
-using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphFree>;
-using TBitstreamFilterPtr = std::unique_ptr<AVBSFContext, TBitstreamFilterFree>;
-using TDictionaryPtr = std::unique_ptr<AVDictionary, TDictionaryFree>;
-using TAudioFifoPtr = std::unique_ptr<AVAudioFifo, TAudioFifoFree>;
+using TFramePtr = std::unique_ptr<AVFrame, TFreeAt<ff::av_frame_free>>;
+using TPacketPtr = std::unique_ptr<AVPacket, TFreeAt<ff::av_packet_free>>;
+// A demuxer opened with avformat_open_input.
+using TInputPtr = std::unique_ptr<AVFormatContext, TFreeAt<ff::avformat_close_input>>;
+// A muxer or a context that was never opened as input.
+using TFormatContextPtr = std::unique_ptr<AVFormatContext, TFreeBy<ff::avformat_free_context>>;
+using TScalerPtr = std::unique_ptr<SwsContext, TFreeBy<ff::sws_freeContext>>;
+using TResamplerPtr = std::unique_ptr<SwrContext, TFreeAt<ff::swr_free>>;
+using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFreeAt<ff::avfilter_graph_free>>;
+using TFilterInOutPtr = std::unique_ptr<AVFilterInOut, TFreeAt<ff::avfilter_inout_free>>;
+using TBitstreamFilterPtr = std::unique_ptr<AVBSFContext, TFreeAt<ff::av_bsf_free>>;
+using TDictionaryPtr = std::unique_ptr<AVDictionary, TFreeAt<ff::av_dict_free>>;
+using TAudioFifoPtr = std::unique_ptr<AVAudioFifo, TFreeBy<ff::av_audio_fifo_free>>;
 using TSampleArraysPtr = std::unique_ptr<std::uint8_t*, TSampleArraysFree>;
+// Memory from av_malloc and friends.
 template <typename T>
-using TLibraryMemoryPtr = std::unique_ptr<T, TLibraryMemoryFree>;
+using TLibraryMemoryPtr = std::unique_ptr<T, TFreeBy<ff::av_free>>;
 
 // A copy of a dictionary; null for an empty one.
 inline TDictionaryPtr CopyDictionary(const AVDictionary* source) {

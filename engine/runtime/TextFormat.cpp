@@ -37,4 +37,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
+std::string CutUtf8(const std::string& text, std::size_t room) {
+  if (text.size() <= room) return text;
+  std::size_t end = room;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 }  // namespace quib

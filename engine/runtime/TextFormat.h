@@ -1,5 +1,5 @@
 #pragma once
-// printf-style formatting into a std::string.
+// printf-style formatting into a std::string, and small text helpers.
 
 #include <cstdarg>
 #include <string>
@@ -14,5 +14,8 @@ std::string Trim(const std::string& text);
 
 // With the ASCII capitals in lower case; other bytes as they are.
 std::string Lower(std::string text);
+
+// At most room bytes of UTF-8 text, never splitting a character.
+std::string CutUtf8(const std::string& text, std::size_t room);
 
 }  // namespace quib

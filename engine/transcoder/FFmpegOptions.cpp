@@ -32,6 +32,15 @@ long ReadLong(const std::string& text, std::size_t& position) {
   return number;
 }
 
+// The library's line for every pixel or sample format from first up to end
+// (its header line for the "none" format first).
+template <class TFormat>
+void LogFormatList(const void* sender, TFormat first, TFormat end, char* (*describe)(char*, int, TFormat)) {
+  char line[128];
+  for (int format = first; format < end; ++format)
+    if (describe(line, sizeof line, static_cast<TFormat>(format))) GetLogger().Log(sender, llInfo, Trim(line));
+}
+
 // "29.97", "23.976" and "59.94" name the NTSC rates 30000/1001, 24000/1001
 // and 60000/1001, which is what encoders and DV profiles expect.
 AVRational NtscRate(AVRational rate) {
@@ -153,26 +162,15 @@ void TCustomFFmpeg::SetFrameSize(const std::string& value) {
 }
 
 void TCustomFFmpeg::SetPixelFormat(const std::string& value) {
-  if (value == "list") {
-    char line[128];
-    for (int format = AV_PIX_FMT_NONE; format < AV_PIX_FMT_NB; ++format)
-      if (ff::av_get_pix_fmt_string(line, sizeof line, static_cast<AVPixelFormat>(format)))
-        GetLogger().Log(this, llInfo, Trim(line));
-    return;
-  }
+  if (value == "list") return LogFormatList(this, AV_PIX_FMT_NONE, AV_PIX_FMT_NB, ff::av_get_pix_fmt_string);
   const AVPixelFormat format = ff::av_get_pix_fmt(value.c_str());
   if (format == AV_PIX_FMT_NONE) throw FFmpegException(Format("Unknown pixel format requested: %s", value.c_str()));
   Settings.FramePixFmt = format;
 }
 
 void TCustomFFmpeg::SetSampleFormat(const std::string& value) {
-  if (value == "list") {
-    char line[128];
-    for (int format = AV_SAMPLE_FMT_NONE; format < AV_SAMPLE_FMT_NB; ++format)
-      if (ff::av_get_sample_fmt_string(line, sizeof line, static_cast<AVSampleFormat>(format)))
-        GetLogger().Log(this, llInfo, Trim(line));
-    return;
-  }
+  if (value == "list")
+    return LogFormatList(this, AV_SAMPLE_FMT_NONE, AV_SAMPLE_FMT_NB, ff::av_get_sample_fmt_string);
   const AVSampleFormat format = ff::av_get_sample_fmt(value.c_str());
   if (format == AV_SAMPLE_FMT_NONE) RefuseOptionValue("sample_fmt", value);
   Settings.AudioSampleFmt = format;

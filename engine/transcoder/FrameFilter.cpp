@@ -1,21 +1,15 @@
 #include "engine/transcoder/FrameFilter.h"
 
-#include <memory>
-
 #include "engine/runtime/AvFilterApi.h"
 #include "engine/runtime/AvUtilApi.h"
+#include "engine/runtime/LibraryHandles.h"
 #include "engine/runtime/TextFormat.h"
 
 namespace quib {
 namespace {
 
-struct TInOutFree {
-  void operator()(AVFilterInOut* p) const { ff::avfilter_inout_free(&p); }
-};
-using TInOutPtr = std::unique_ptr<AVFilterInOut, TInOutFree>;
-
-TInOutPtr Endpoint(const char* name, AVFilterContext* filter) {
-  TInOutPtr endpoint(ff::avfilter_inout_alloc());
+TFilterInOutPtr Endpoint(const char* name, AVFilterContext* filter) {
+  TFilterInOutPtr endpoint(ff::avfilter_inout_alloc());
   if (!endpoint) return nullptr;
   endpoint->name = ff::av_strdup(name);
   endpoint->filter_ctx = filter;
@@ -25,25 +19,22 @@ TInOutPtr Endpoint(const char* name, AVFilterContext* filter) {
 
 }  // namespace
 
-TFrameFilter::~TFrameFilter() { ff::avfilter_graph_free(&Graph); }
-
 int TFrameFilter::Configure(const TFrameFilterInput& input, const std::string& description, AVPixelFormat output,
                             const std::string& scalerFlags, std::string& error) {
   const auto fail = [&](const std::string& what, int code) {
     error = what;
     return code;
   };
-  ff::avfilter_graph_free(&Graph);
-  Graph = ff::avfilter_graph_alloc();
+  Graph.reset(ff::avfilter_graph_alloc());
   if (!Graph) return AVERROR(ENOMEM);
   const AVRational aspect = input.SampleAspect.num ? input.SampleAspect : AVRational{0, 1};
   const std::string args = Format("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", input.Width,
                                   input.Height, input.PixelFormat, input.TimeBase.num, input.TimeBase.den,
                                   aspect.num, aspect.den);
   int code = ff::avfilter_graph_create_filter(&Source, ff::avfilter_get_by_name("buffer"), "src", args.c_str(),
-                                              nullptr, Graph);
+                                              nullptr, Graph.get());
   if (code < 0) return fail("Cannot create the filter source", code);
-  Sink = ff::avfilter_graph_alloc_filter(Graph, ff::avfilter_get_by_name("buffersink"), "out");
+  Sink = ff::avfilter_graph_alloc_filter(Graph.get(), ff::avfilter_get_by_name("buffersink"), "out");
   if (!Sink) return fail("Cannot create the filter sink", AVERROR(ENOMEM));
   code = ff::av_opt_set_bin(Sink, "pix_fmts", reinterpret_cast<const std::uint8_t*>(&output), sizeof output,
                             AV_OPT_SEARCH_CHILDREN);
@@ -54,15 +45,15 @@ int TFrameFilter::Configure(const TFrameFilterInput& input, const std::string& d
   if (description.empty()) {
     code = ff::avfilter_link(Source, 0, Sink, 0);
   } else {
-    TInOutPtr outputs = Endpoint("in", Source), inputs = Endpoint("out", Sink);
+    TFilterInOutPtr outputs = Endpoint("in", Source), inputs = Endpoint("out", Sink);
     if (!outputs || !inputs) return AVERROR(ENOMEM);
     AVFilterInOut* in = inputs.release();
     AVFilterInOut* out = outputs.release();
-    code = ff::avfilter_graph_parse_ptr(Graph, description.c_str(), &in, &out, nullptr);
-    TInOutPtr leftIn(in), leftOut(out);
+    code = ff::avfilter_graph_parse_ptr(Graph.get(), description.c_str(), &in, &out, nullptr);
+    TFilterInOutPtr leftIn(in), leftOut(out);
     if (code < 0) return fail(Format("Cannot parse the filters \"%s\"", description.c_str()), code);
   }
-  if (code >= 0) code = ff::avfilter_graph_config(Graph, nullptr);
+  if (code >= 0) code = ff::avfilter_graph_config(Graph.get(), nullptr);
   return code < 0 ? fail("Cannot configure the filters", code) : code;
 }
 

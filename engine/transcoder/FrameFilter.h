@@ -6,10 +6,7 @@
 
 #include <string>
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavutil/frame.h>
-}
+#include "engine/runtime/LibraryHandles.h"
 
 namespace quib {
 
@@ -25,7 +22,6 @@ public:
   TFrameFilter() = default;
   TFrameFilter(const TFrameFilter&) = delete;
   TFrameFilter& operator=(const TFrameFilter&) = delete;
-  ~TFrameFilter();
 
   // Builds source -> description -> sink; an empty description joins them.
   // Returns 0 or a negative library error; error names what failed.
@@ -41,7 +37,7 @@ public:
   const AVFilterLink* OutputLink() const;
 
 private:
-  AVFilterGraph* Graph = nullptr;
+  TFilterGraphPtr Graph;
   AVFilterContext* Source = nullptr;
   AVFilterContext* Sink = nullptr;
 };

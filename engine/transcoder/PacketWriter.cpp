@@ -21,8 +21,11 @@ int TTranscodeRun::Encode(TStreamEncoding& out, const AVFrame* frame) {
   AVCodecContext* encoder = out.Encoder;
   const bool video = encoder->codec_type == AVMEDIA_TYPE_VIDEO;
   const char* failure = video ? "Video encoding failed" : "Audio encoding failed";
+  // An encoder that took no frame has nothing to give back.
+  if (!frame && !out.Fed) return 0;
   const int sent = ff::avcodec_send_frame(encoder, frame);
   if (sent < 0 && !(frame == nullptr && sent == AVERROR_EOF)) throw FFmpegException(failure);
+  out.Fed = true;
   int bytes = 0;
   for (;;) {
     const int received = ff::avcodec_receive_packet(encoder, Encoded.get());

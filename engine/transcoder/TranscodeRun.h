@@ -69,7 +69,8 @@ struct TStreamEncoding {
   AVCodecContext* Encoder = nullptr;   // the setup's
   bool EncodingNeeded = false;
   bool EncoderOpen = false;
-  bool Drained = false;                // the encoder was told the end
+  bool Drained = false;                // the run drained the encoder (told it the end once it took a frame)
+  bool Fed = false;                    // the encoder took a frame
   int FrameNumber = 0;                 // frames encoded, or packets copied
   std::int64_t SyncOpts = 0;           // output position in encoder ticks (frames, samples)
   std::int64_t EndTime = 0;            // µs: end of what was written so far

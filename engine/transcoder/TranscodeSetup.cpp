@@ -14,6 +14,7 @@
 #include "engine/runtime/SwScaleApi.h"
 #include "engine/runtime/TextFormat.h"
 #include "engine/transcoder/EncoderChoices.h"
+#include "engine/transcoder/EncoderEnd.h"
 #include "engine/transcoder/FrameLimits.h"
 #include "engine/transcoder/TranscodeRun.h"
 
@@ -501,6 +502,8 @@ void TTranscodeRun::OpenDecoders() {
 }
 
 void TTranscodeRun::CloseCodecs() {
+  for (auto& out : StreamOutputs)
+    if (out->EncoderOpen && !(out->Fed && out->Drained)) EndEncoder(out->Encoder, out->Fed);
   TCodecLockGuard guard(CodecLock());
   for (auto& out : StreamOutputs) {
     if (!out->EncoderOpen) continue;

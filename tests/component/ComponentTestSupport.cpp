@@ -41,35 +41,17 @@ TEventRecorder::TEventRecorder(DEVevuzUZU& component) {
   });
 }
 
-std::vector<TTerminateInfo> TEventRecorder::Terminations() const {
-  std::lock_guard guard(Lock);
-  return Ended;
-}
+std::vector<TTerminateInfo> TEventRecorder::Terminations() const { return Read(Ended); }
 
-bool TEventRecorder::FinalEventSent() const {
-  std::lock_guard guard(Lock);
-  return Final;
-}
+bool TEventRecorder::FinalEventSent() const { return Read(Final); }
 
-int TEventRecorder::ProgressCount() const {
-  std::lock_guard guard(Lock);
-  return Progress;
-}
+int TEventRecorder::ProgressCount() const { return Read(Progress); }
 
-int TEventRecorder::ProgressOffMainThread() const {
-  std::lock_guard guard(Lock);
-  return ProgressElsewhere;
-}
+int TEventRecorder::ProgressOffMainThread() const { return Read(ProgressElsewhere); }
 
-std::set<int> TEventRecorder::TasksWithProgress() const {
-  std::lock_guard guard(Lock);
-  return ProgressTasks;
-}
+std::set<int> TEventRecorder::TasksWithProgress() const { return Read(ProgressTasks); }
 
-int TEventRecorder::TerminationsOnMainThread() const {
-  std::lock_guard guard(Lock);
-  return EndedOnMain;
-}
+int TEventRecorder::TerminationsOnMainThread() const { return Read(EndedOnMain); }
 
 bool TEventRecorder::WaitForFinalEvent(std::chrono::seconds timeout) const {
   return WaitPumping([this] { return FinalEventSent(); }, timeout);

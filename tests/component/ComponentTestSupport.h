@@ -47,6 +47,13 @@ public:
   std::function<void(const TTerminateInfo&)> AfterTermination;
 
 private:
+  // A copy of a field taken under Lock.
+  template <class T>
+  T Read(const T& field) const {
+    std::lock_guard guard(Lock);
+    return field;
+  }
+
   mutable std::mutex Lock;
   // -- Guarded by Lock.
   std::vector<TTerminateInfo> Ended;

@@ -11,10 +11,23 @@
 #include "engine/runtime/PathUtils.h"
 #include "engine/runtime/LibraryHandles.h"
 #include "engine/runtime/NumberText.h"
+#include "engine/runtime/TextFormat.h"
 #include "tests/support/MediaFactory.h"
 
 namespace quib {
 namespace {
+
+TEST(TextFormat, CutUtf8KeepsWholeCharacters) {
+  const struct {
+    const char* Text;
+    std::size_t Room;
+    const char* Cut;
+  } kCases[] = {
+      {"abc", 5, "abc"}, {"abc", 2, "ab"}, {"a\xC3\xA9" "b", 2, "a"}, {"a\xC3\xA9" "b", 3, "a\xC3\xA9"},
+      {"\xE2\x82\xAC", 2, ""}, {"abc", 0, ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(CutUtf8(c.Text, c.Room), c.Cut) << c.Text << " " << c.Room;
+}
 
 TEST(NumberText, OnlyAWholeTextIsANumber) {
   const struct {

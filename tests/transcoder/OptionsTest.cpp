@@ -246,6 +246,28 @@ TEST_F(OptionsTest, AcceptedAndIgnoredNamesOnlyLog) {
   EXPECT_TRUE(Job.LibraryOptions.OptionNames().empty());
 }
 
+TEST_F(OptionsTest, ListValuesLogTheLibrarysFormatsAndSetNothing) {
+  const struct {
+    const char* Option;
+    const char* Header;
+    const char* Format;
+  } kCases[] = {
+      {"pix_fmt", "name nb_components nb_bits", "yuv420p"},
+      {"sample_fmt", "name   depth", "s16p"},
+  };
+  const TTranscoderSettings before = Job.Settings;
+  for (const auto& row : kCases) {
+    test::TLogCapture log;
+    Job.ParseOption(row.Option, "list");
+    const auto lines = log.Lines();
+    ASSERT_FALSE(lines.empty()) << row.Option;
+    EXPECT_NE(lines.front().find(row.Header), std::string::npos) << lines.front();
+    EXPECT_TRUE(log.Contains(row.Format)) << row.Option;
+  }
+  EXPECT_EQ(Job.Settings.FramePixFmt, before.FramePixFmt);
+  EXPECT_EQ(Job.Settings.AudioSampleFmt, before.AudioSampleFmt);
+}
+
 TEST_F(OptionsTest, OlderOptionNamesAndValuesAreTranslated) {
   Job.ParseOption("flags2", "+mixed_refs-wpred+dct8x8-mbtree+local_header");
   Job.ParseOption("partitions", "+parti8x8-parti4x4+partp8x8");

@@ -320,16 +320,7 @@ TEST_F(RunTest, StatisticsFileHasALinePerEncodedFrame) {
 }
 
 TEST_F(RunTest, DamagedInputConvertsPastTheDamageOrFailsWithExitOnError) {
-  const std::string damaged = Out("damaged.avi");
-  std::filesystem::copy_file(test::Fixture(Clip(4), "avi"), damaged, std::filesystem::copy_options::overwrite_existing);
-  {
-    std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
-    const auto size = std::filesystem::file_size(damaged);
-    for (std::uintmax_t at = size / 3; at < size / 3 + 40000; at += 97) {
-      file.seekp(static_cast<std::streamoff>(at));
-      file.put(static_cast<char>(at * 31));
-    }
-  }
+  const std::string damaged = DamagedCopy(test::Fixture(Clip(4), "avi"), "damaged.avi", 1.0 / 3, 40000);
   Configure({{"", damaged}}, {{"vcodec=mpeg4<CRLF>acodec=mp2", Out("repaired.mkv")}});
   ASSERT_EQ(Run(), "");
   Job.ClearContext();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/runtime/TextFormat.h"
+
 namespace quib {
 namespace {
 
@@ -14,14 +16,6 @@ std::size_t TerminalWidth(std::FILE* stream) {
   winsize size{};
   if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return kCommonWidth;
-}
-
-// At most room bytes, never splitting a UTF-8 character.
-std::string Cut(const std::string& text, std::size_t room) {
-  if (text.size() <= room) return text;
-  std::size_t end = room;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
 }
 
 }  // namespace
@@ -57,7 +51,7 @@ void TProgressBlock::Draw(bool withLines) {
   Drawn = 0;
   const std::size_t width = TerminalWidth(Stream) - 1;
   for (std::size_t i = 0; withLines && i < Lines.size(); ++i)
-    out += (Drawn++ ? "\n" : "") + Cut(Lines[i].second, width) + "\x1b[K";
+    out += (Drawn++ ? "\n" : "") + CutUtf8(Lines[i].second, width) + "\x1b[K";
   out += "\x1b[J";
   std::fputs(out.c_str(), Stream);
   std::fflush(Stream);

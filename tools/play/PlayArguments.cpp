@@ -5,7 +5,20 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/runtime/NumberText.h"
+
 namespace quib {
+namespace {
+
+// The value of an option that takes a number; raises when the text is none.
+template <class T>
+std::function<void(const std::string&)> NumberInto(const std::string& option, T& field) {
+  return [option, &field](const std::string& text) {
+    if (!ParseNumber(text, field)) throw std::invalid_argument(option + " takes a number, not '" + text + "'");
+  };
+}
+
+}  // namespace
 
 std::optional<TPlayArguments> ParsePlayArguments(int argc, char** argv, std::string& error) {
   TPlayArguments result;
@@ -13,12 +26,12 @@ std::optional<TPlayArguments> ParsePlayArguments(int argc, char** argv, std::str
                                               {"--no-audio", &result.NoAudio},  {"--no-video", &result.NoVideo},
                                               {"--no-display", &result.NoDisplay}};
   const std::map<std::string, std::function<void(const std::string&)>> values = {
-      {"--start", [&](const std::string& v) { result.Start = std::stod(v); }},
-      {"--volume", [&](const std::string& v) { result.Volume = std::stoi(v); }},
-      {"--aspect", [&](const std::string& v) { result.Aspect = std::stof(v); }},
-      {"--window-id", [&](const std::string& v) { result.WindowId = std::stoul(v, nullptr, 0); }},
+      {"--start", NumberInto("--start", result.Start)},
+      {"--volume", NumberInto("--volume", result.Volume)},
+      {"--aspect", NumberInto("--aspect", result.Aspect)},
+      {"--window-id", NumberInto("--window-id", result.WindowId)},
       {"--snapshot", [&](const std::string& v) { result.Snapshot = v; }},
-      {"--at", [&](const std::string& v) { result.SnapshotAt = std::stod(v); }},
+      {"--at", NumberInto("--at", result.SnapshotAt)},
   };
   try {
     for (int i = 1; i < argc; ++i) {

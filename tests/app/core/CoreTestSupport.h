@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "app/core/SettingsStore.h"
 #include "app/core/UserPrompts.h"
 
 namespace quib::test {
 
 // A new empty folder of the current test, with a trailing '/'.
 std::string FreshFolder();
+
+// The two INI files of a store in a new folder of the current test.
+struct TStoreFiles {
+  std::string Folder = FreshFolder();
+  TSettingsStore Store{Folder + kSettingsFileName, Folder + kFormatFileName};
+};
 
 void WriteText(const std::string& fileName, const std::string& text);
 std::string ReadText(const std::string& fileName);

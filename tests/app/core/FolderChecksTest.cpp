@@ -11,12 +11,8 @@
 namespace quib {
 namespace {
 
-using test::FreshFolder;
-
-struct TFolderFixture {
-  std::string Folder = FreshFolder();
+struct TFolderFixture : test::TStoreFiles {
   std::string Home = Folder + "home";
-  TSettingsStore Store{Folder + kSettingsFileName, Folder + kFormatFileName};
   TFolderFixture() { setenv("HOME", Home.c_str(), 1); }
 };
 

@@ -17,6 +17,7 @@
 #include "engine/runtime/NumberText.h"
 #include "app/core/SettingsStore.h"
 #include "engine/transcoder/LegacyOptions.h"
+#include "engine/transcoder/EncoderEnd.h"
 #include "engine/runtime/AvCodecApi.h"
 #include "engine/runtime/AvFormatApi.h"
 #include "engine/runtime/AvUtilApi.h"
@@ -223,23 +224,6 @@ std::string Describe(const TAudioChoice& c) {
   return Format("%s %d Hz %d channels %ld bit/s", c.Codec->name, c.SampleRate, c.Channels, c.BitRate);
 }
 
-// Encodes one grey picture and ends the encoder, as a run does: the AV1
-// encoder of this build waits for ever when it is freed or ended without a picture.
-void EncodeOneFrame(AVCodecContext* c) {
-  TFramePtr frame(ff::av_frame_alloc());
-  frame->format = c->pix_fmt;
-  frame->width = c->width;
-  frame->height = c->height;
-  test::Check(ff::av_frame_get_buffer(frame.get(), 0), "picture");
-  for (AVBufferRef* buffer : frame->buf)
-    if (buffer) std::fill_n(buffer->data, buffer->size, 128);
-  frame->pts = 0;
-  test::Check(ff::avcodec_send_frame(c, frame.get()), "encode");
-  test::Check(ff::avcodec_send_frame(c, nullptr), "end the encoder");
-  TPacketPtr packet(ff::av_packet_alloc());
-  while (ff::avcodec_receive_packet(c, packet.get()) >= 0) ff::av_packet_unref(packet.get());
-}
-
 void OpenVideoEncoder(const TVideoChoice& choice, const AVOutputFormat* container) {
   TCodecContextPtr context(ff::avcodec_alloc_context3(choice.Codec));
   AVCodecContext* c = context.get();
@@ -257,7 +241,7 @@ void OpenVideoEncoder(const TVideoChoice& choice, const AVOutputFormat* containe
     c->gop_size = 15;
   }
   test::Check(ff::avcodec_open2(c, choice.Codec, nullptr), "open " + Describe(choice));
-  EncodeOneFrame(c);
+  EndEncoder(c, false);
 }
 
 void OpenAudioEncoder(const TAudioChoice& choice) {

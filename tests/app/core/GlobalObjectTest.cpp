@@ -47,14 +47,16 @@ TEST(GlobalObject, StartUpInstallsTheFormatFileOnceAndSetsTheFields) {
   EXPECT_EQ(global.SettingsIniPath(), data + "/quibvidiraconverter.ini");
   EXPECT_EQ(global.FormatIniPath(), data + "/quibvidiraformat.ini");
   EXPECT_EQ(ReadText(global.FormatIniPath()), "[formatInfo1]\nFormat=ipod\n");
-  EXPECT_FALSE(std::filesystem::exists(global.SettingsIniPath())) << "made by the first write";
+  EXPECT_EQ(ReadText(global.SettingsIniPath()), "[settings]\nvolume=64\n") << "a first run's preview is not silent";
   EXPECT_EQ(global.Settings().FormatKeyword(1), "ipod");
   EXPECT_EQ(global.VersionText(), " ver 1.50 ");
 
   WriteText(global.FormatIniPath(), "[formatInfo1]\nFormat=changed\n");
+  WriteText(global.SettingsIniPath(), "[settings]\nmute=1\n");
   TGlobalObject again;
   again.StartUp(shipped);
   EXPECT_EQ(again.Settings().FormatKeyword(1), "changed") << "never overwritten";
+  EXPECT_EQ(again.Settings().Volume(), 0) << "a settings file of the user's keeps its missing volume";
 }
 
 TEST(GlobalObject, StartUpReportsAMissingFolderOrFormatFile) {

@@ -24,11 +24,19 @@ TEST(SettingsInput, FrameSizesWhenTheBoxIsLeft) {
 }
 
 TEST(SettingsInput, NumbersAndTypedKeys) {
-  EXPECT_TRUE(IsWholeNumberText("800"));
-  EXPECT_FALSE(IsWholeNumberText("80.5"));
-  EXPECT_FALSE(IsWholeNumberText(""));
-  EXPECT_TRUE(IsDecimalText("80.5"));
-  EXPECT_FALSE(IsDecimalText("80k"));
+  const struct {
+    const char* Text;
+    bool Whole, Decimal;
+  } kNumbers[] = {
+      {"800", true, true},      {"80.5", false, true},   {"", false, false},        {"80k", false, false},
+      {"+12", true, true},      {"-7", true, true},      {"123456789", true, true}, {"1234567890", false, true},
+      {" 1", false, false},     {"nan", false, false},   {"inf", false, false},     {"0x10", false, false},
+      {"1e3", false, true},
+  };
+  for (const auto& row : kNumbers) {
+    EXPECT_EQ(IsWholeNumberText(row.Text), row.Whole) << row.Text;
+    EXPECT_EQ(IsDecimalText(row.Text), row.Decimal) << row.Text;
+  }
   EXPECT_TRUE(IsAsSourceText("AS SOURCE"));
 
   const struct {

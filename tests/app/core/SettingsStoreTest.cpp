@@ -8,14 +8,8 @@
 namespace quib {
 namespace {
 
-using test::FreshFolder;
 using test::ReadText;
 using test::WriteText;
-
-struct TStoreFixture {
-  std::string Folder = FreshFolder();
-  TSettingsStore Store{Folder + kSettingsFileName, Folder + kFormatFileName};
-};
 
 std::string Text(int value) { return std::to_string(value); }
 std::string Text(bool value) { return value ? "true" : "false"; }
@@ -74,7 +68,7 @@ TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
       {"paraAudioBitRate (format)", CHOICE(104, FallbackValues[clAudioBitRate]), "128"},
       {"paraGop (format)", READ(X264Value(104, xsGop)), ""},
   };
-  TStoreFixture f;
+  test::TStoreFiles f;
   for (const auto& row : kDefaults) EXPECT_EQ(row.Read(f.Store), row.Expected) << row.Name;
   WriteText(f.Store.SettingsFile().FileName(), "");
   WriteText(f.Store.FormatFile().FileName(), "[settings]\n[lstformat]\n[formatInfo104]\n");
@@ -82,7 +76,7 @@ TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
 }
 
 TEST(SettingsStore, ValuesGoToTheirKeysAndComeBack) {
-  TStoreFixture f;
+  test::TStoreFiles f;
   const TSettingsStore& s = f.Store;
   s.SetOutputDir("/srv/out");
   s.SetSnapOutputDir("/srv/snap");
@@ -141,7 +135,7 @@ TEST(SettingsStore, ValuesGoToTheirKeysAndComeBack) {
 }
 
 TEST(SettingsStore, KeysWrittenWithOtherCaseAreTheSameKeys) {
-  TStoreFixture f;
+  test::TStoreFiles f;
   WriteText(f.Store.SettingsFile().FileName(),
             "[SETTINGS]\nsnapOutPutDir=/a\nPriority=2\nVOLUME=200\nMute=5\nsnapBmp=2\n"
             "[FormatInfo104]\nparazoom=center\nPARAVIDEOSIZE=640x480\n");
@@ -171,7 +165,7 @@ TEST(SettingsStore, KeysWrittenWithOtherCaseAreTheSameKeys) {
 }
 
 TEST(SettingsStore, FormatDefinitionsComeFromTheFormatFile) {
-  TStoreFixture f;
+  test::TStoreFiles f;
   WriteText(f.Store.FormatFile().FileName(),
             "[formatInfo200]\nFormat=mp3\nFileExt=mp3\nSampleRate=as source,8000,44100\niSampleRate=2\n"
             "paraSampleRate=22050\nparaAudioBitRate=96\nparaVideoBitRate=300\nparaGop=250\n");

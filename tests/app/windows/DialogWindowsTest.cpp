@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <thread>
 
 #include "app/widgets/TFormatListDelegate.h"
@@ -31,11 +34,19 @@ void PickFormat(TFormatSelector& selector, const QString& name) {
   selector.PressEntry(list.row(found.first()), 30);
 }
 
+// The settings dialog over the main window, prepared from the stored choices,
+// with the format picked when one is named.
+std::unique_ptr<TfrmSettings> OpenSettings(TWindowFixture& f, TfrmMain& main, const char* format = nullptr) {
+  auto dialog = std::make_unique<TfrmSettings>(f.Prompts, &main);
+  dialog->Prepare(f.Settings());
+  if (format) PickFormat(*dialog->Selector(), format);
+  return dialog;
+}
+
 TEST(DialogWindows, SettingsOkStoresTheTranslatedChoices) {
   TWindowFixture f;
-  TfrmMain& main = f.Show();
-  TfrmSettings dialog(f.Prompts, &main);
-  dialog.Prepare(f.Settings());
+  const auto opened = OpenSettings(f, f.Show());
+  TfrmSettings& dialog = *opened;
   EXPECT_EQ(dialog.Selector()->TextBox()->text(), "iPod Video MPEG-4");
   PickFormat(*dialog.Selector(), "Xvid Video (*.avi)");
   EXPECT_EQ(f.Settings().FormatCode(), kDefaultFormatCode);  // the dialog keeps the pick until OK
@@ -56,10 +67,8 @@ TEST(DialogWindows, SettingsOkStoresTheTranslatedChoices) {
 
 TEST(DialogWindows, SettingsValidateTypedValuesWhenLeft) {
   TWindowFixture f;
-  TfrmMain& main = f.Show();
-  TfrmSettings dialog(f.Prompts, &main);
-  dialog.Prepare(f.Settings());
-  PickFormat(*dialog.Selector(), "Xvid Video (*.avi)");
+  const auto opened = OpenSettings(f, f.Show(), "Xvid Video (*.avi)");
+  TfrmSettings& dialog = *opened;
   dialog.show();
   QComboBox* size = dialog.List(clVideoSize);
   size->setEditText("321x241");
@@ -75,13 +84,25 @@ TEST(DialogWindows, SettingsValidateTypedValuesWhenLeft) {
 
 TEST(DialogWindows, AFormatWithoutVideoEncodersDisablesTheVideoGroup) {
   TWindowFixture f;
+  const auto dialog = OpenSettings(f, f.Show(), "MP3 MPEG Layer-3 Audio (*.mp3)");
+  EXPECT_FALSE(dialog->List(clVideoEncoder)->isEnabled());
+  EXPECT_FALSE(dialog->Zoom()->isEnabled());
+  EXPECT_TRUE(dialog->List(clAudioEncoder)->isEnabled());
+}
+
+TEST(DialogWindows, SettingsOkWithoutChangesLeavesTheFileAsItWas) {
+  TWindowFixture f;
   TfrmMain& main = f.Show();
-  TfrmSettings dialog(f.Prompts, &main);
-  dialog.Prepare(f.Settings());
-  PickFormat(*dialog.Selector(), "MP3 MPEG Layer-3 Audio (*.mp3)");
-  EXPECT_FALSE(dialog.List(clVideoEncoder)->isEnabled());
-  EXPECT_FALSE(dialog.Zoom()->isEnabled());
-  EXPECT_TRUE(dialog.List(clAudioEncoder)->isEnabled());
+  const auto fileText = [&] {
+    std::ifstream file(f.Settings().SettingsFile().FileName());
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  for (const char* format : {"Xvid Video (*.avi)", "MP3 MPEG Layer-3 Audio (*.mp3)"}) {
+    OpenSettings(f, main, format)->accept();
+    const std::string written = fileText();
+    OpenSettings(f, main)->accept();
+    EXPECT_EQ(fileText(), written) << format;
+  }
 }
 
 TEST(DialogWindows, PreferencesRoundTrip) {

@@ -20,6 +20,7 @@ public:
     bool IsPaused = false;
     bool Muted = false;
     int Volume = -1;
+    QSize Display;  // the last size the editor gave the picture
   };
   explicit TFakeEditorPlayer(TScript& script) : Script(script) {}
 
@@ -29,6 +30,7 @@ public:
     return true;
   }
   void Close() override {}
+  void SetDisplaySize(const QSize& panel) override { Script.Display = panel; }
   void Pause() override { Script.IsPaused = true; }
   void Resume() override { Script.IsPaused = false; }
   bool Paused() const override { return Script.IsPaused; }

@@ -48,13 +48,23 @@ TEST(MainWindow, FirstShowOfAFreshDataFolder) {
   EXPECT_TRUE(main.Log()->toPlainText().isEmpty());
 }
 
+TEST(MainWindow, AFirstRunWithoutSettingsStartsThePreviewAudible) {
+  TWindowFixture f;
+  ASSERT_FALSE(std::filesystem::exists(f.Settings().SettingsFile().FileName()));
+  TfrmMain& main = f.Show();
+  EXPECT_EQ(Child<TTrackBar2>(main, "trcVolume")->PositionL(), kFirstRunVolume);
+  EXPECT_EQ(f.Settings().Volume(), kFirstRunVolume);
+  EXPECT_EQ(f.Settings().Mute(), 0);
+}
+
 TEST(MainWindow, VolumeBarShowsTheStoredVolume) {
   const struct {
-    const char* Stored;  // nullptr: no "volume" key
+    const char* Stored;  // nullptr: a settings file without the "volume" key
     int Shown;
   } kRows[] = {{nullptr, 0}, {"0", 0}, {"100", 100}, {"128", 128}, {"129", 64}, {"-1", 64}};
   for (const auto& row : kRows) {
     TWindowFixture f;
+    f.Settings().SettingsFile().WriteString("settings", "mute", "0");
     if (row.Stored) f.Settings().SettingsFile().WriteString("settings", "volume", row.Stored);
     TfrmMain& main = f.Show();
     auto* bar = Child<TTrackBar2>(main, "trcVolume");

@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/windows/PreviewPane.h"
@@ -30,9 +32,49 @@ bool ShowsPicture(const QImage& shown, const QRect& area, const QColor& backgrou
   return samples > 0 && coloured > samples / 2;
 }
 
+// The black columns left and right of the picture, on a row low in the
+// clip's picture (its lower rows are bright at both edges).
+struct TMargins {
+  int Left = 0, Right = 0;
+};
+
+TMargins DarkMargins(const QImage& shown) {
+  const int y = shown.height() * 3 / 4;
+  auto dark = [&](int x) {
+    const QColor pixel = shown.pixelColor(x, y);
+    return std::max({pixel.red(), pixel.green(), pixel.blue()}) < 24;
+  };
+  TMargins margins;
+  while (margins.Left < shown.width() && dark(margins.Left)) ++margins.Left;
+  while (margins.Right < shown.width() - margins.Left && dark(shown.width() - 1 - margins.Right)) ++margins.Right;
+  return margins;
+}
+
+// A 4:3 picture fitted into a wider panel: full height, equal margins.
+bool Centred(const QImage& shown) {
+  const TMargins margins = DarkMargins(shown);
+  return margins.Left > 0 && std::abs(margins.Left - margins.Right) <= 2 &&
+         std::abs(shown.width() - margins.Left - margins.Right - shown.height() * 4 / 3) <= 3 &&
+         ShowsPicture(shown, QRect(margins.Left, 0, shown.width() - 2 * margins.Left, shown.height()));
+}
+
+QImage Grabbed(QWidget* panel) { return QGuiApplication::primaryScreen()->grabWindow(panel->winId()).toImage(); }
+
+// Waits until the panel shows the picture centred; when it never does, says how it is off.
+void ExpectCentred(QWidget* panel, const std::string& when) {
+  SCOPED_TRACE(when);
+  if (test::WaitUntil([&] { return Centred(Grabbed(panel)); })) return;
+  const QImage shown = Grabbed(panel);
+  const TMargins margins = DarkMargins(shown);
+  EXPECT_GT(margins.Left, 0);
+  EXPECT_NEAR(margins.Left, margins.Right, 2);
+  EXPECT_NEAR(shown.width() - margins.Left - margins.Right, shown.height() * 4 / 3, 3);
+  EXPECT_TRUE(ShowsPicture(shown, QRect(margins.Left, 0, shown.width() - 2 * margins.Left, shown.height())));
+}
+
 // Whether a native window shows a picture on the screen.
 bool WindowShowsPicture(QWidget* window) {
-  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+  const QImage shown = Grabbed(window);
   return ShowsPicture(shown, shown.rect());
 }
 
@@ -79,9 +121,35 @@ TEST(XServer, ThePreviewPaneShowsThePlayingPictureInItsPanel) {
   ASSERT_TRUE(test::WaitUntil([&] { return !main.AddPending() && main.Rows().rowCount() == 1; }));
   TPreviewPane& pane = *main.Preview();
   pane.Play();
-  EXPECT_TRUE(test::WaitUntil([&] { return WindowShowsPicture(pane.Panel()); })) << "the panel stays dark";
-  EXPECT_EQ(pane.Panel()->size(), QSize(TPreviewPane::kPanelWidth, TPreviewPane::kPanelHeight));
+  ExpectCentred(pane.Panel(), "the preview pane");
+  EXPECT_EQ(Grabbed(pane.Panel()).size(), QSize(TPreviewPane::kPanelWidth, TPreviewPane::kPanelHeight));
   pane.Stop();
+}
+
+TEST(XServer, TheTrimPanelCentresThePictureAtEachSizeItTakes) {
+  TWindowFixture f;
+  TlvFilesRecord item = NewFilesRecord(f.Clip("trim.avi", 8), f.Folder + "trim_(new).mp4", 8000000, "full");
+  // Opened before it is shown, as the editor's menu item does: the panel
+  // takes its size only when the dialog is laid out on the screen.
+  TfrmTrim trim(std::make_unique<TZIVozuziEditorPlayer>(), [&f] { return f.Settings(); });
+  ASSERT_TRUE(trim.Load(item));
+  trim.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&trim));
+  QWidget* panel = trim.findChild<QWidget*>("imgPreview");
+  ExpectCentred(panel, "playing at the shown size");
+
+  trim.findChild<QAbstractButton*>("imgbtnpause")->click();
+  QTest::qWait(300);
+  const QSize before = panel->size();
+  trim.resize(trim.width() + 300, trim.height() + 60);
+  ASSERT_TRUE(test::WaitUntil([&] { return panel->width() > before.width() + 200; }));
+  ExpectCentred(panel, "paused, after growing");
+  EXPECT_EQ(Grabbed(panel).size(), panel->size());
+
+  trim.resize(trim.minimumSizeHint());
+  ASSERT_TRUE(test::WaitUntil([&] { return panel->width() < before.width(); }));
+  ExpectCentred(panel, "paused, after shrinking");
+  trim.reject();
 }
 
 TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
