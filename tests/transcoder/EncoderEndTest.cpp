@@ -45,7 +45,8 @@ TEST_F(RunTest, AnAv1RunThatGetsNoPictureEnds) {
   Configure({{"", input}}, {{std::string(kAv1) + "an", Out("after-no-picture.mp4")}});
   ASSERT_EQ(Run(), "");
   Job.ClearContext();
-  const test::TStreamReadout* video = test::ReadMedia(Out("after-no-picture.mp4")).First(AVMEDIA_TYPE_VIDEO);
+  const test::TMediaReadout readout = test::ReadMedia(Out("after-no-picture.mp4"));
+  const test::TStreamReadout* video = readout.First(AVMEDIA_TYPE_VIDEO);
   ASSERT_NE(video, nullptr);
   EXPECT_EQ(video->Codec, "av1");
   EXPECT_EQ(video->Frames, 25);
