@@ -1,10 +1,9 @@
 #include "app/windows/ApplicationShell.h"
 
-#include <QMetaObject>
-
 #include "app/core/ErrorReport.h"
 #include "app/core/GlobalUnit.h"
 #include "app/core/ShippedData.h"
+#include "app/windows/EngineCallPump.h"
 #include "app/windows/MessageBoxPrompts.h"
 #include "app/windows/WinCover.h"
 #include "app/windows/ZIVozuziEditorPlayer.h"
@@ -43,9 +42,8 @@ bool TQuibApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void PumpEngineCallsFromEventLoop() {
-  SetMainThreadWakeup([] {
-    QMetaObject::invokeMethod(qApp, [] { ProcessMainThreadCalls(); }, Qt::QueuedConnection);
-  });
+  auto* pump = new TEngineCallPump(qApp);
+  SetMainThreadWakeup([pump] { pump->Wake(); });
 }
 
 TConverterProgram::TConverterProgram()

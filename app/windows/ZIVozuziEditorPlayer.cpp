@@ -34,12 +34,28 @@ TZIVozuziEditorPlayer::TZIVozuziEditorPlayer() {
   Player.OnState = [this](TCustomPlayer*, TPlayState state) {
     if (State) State(EditorState(state));
   };
+  // The first frame of a batch wakes the main thread; posted by name, so that
+  // Qt makes the queued call itself and the frames pass only through FramesLock.
   Player.OnHook = [this](TCustomPlayer*, TBitmap24& bitmap, std::int64_t pts) {
     QImage frame = ImageOver(bitmap).copy();
-    QMetaObject::invokeMethod(this, [this, frame = std::move(frame), pts] {
-      if (Frame) Frame(frame, pts);
-    }, Qt::QueuedConnection);
+    bool first;
+    {
+      std::lock_guard guard(FramesLock);
+      Frames.emplace_back(std::move(frame), pts);
+      first = Frames.size() == 1;
+    }
+    if (first) QMetaObject::invokeMethod(this, "DeliverFrames", Qt::QueuedConnection);
   };
+}
+
+void TZIVozuziEditorPlayer::DeliverFrames() {
+  std::deque<std::pair<QImage, std::int64_t>> frames;
+  {
+    std::lock_guard guard(FramesLock);
+    frames.swap(Frames);
+  }
+  for (const auto& [frame, pts] : frames)
+    if (Frame) Frame(frame, pts);
 }
 
 TZIVozuziEditorPlayer::~TZIVozuziEditorPlayer() { Close(); }

@@ -4,7 +4,12 @@
 // copied there (the player keeps its bitmap) and handed to Frame on the main
 // thread. Every other call and event is on the main thread.
 
+#include <QImage>
 #include <QObject>
+
+#include <deque>
+#include <mutex>
+#include <utility>
 
 #include "app/windows/EditorPlayer.h"
 #include "engine/player/ZIVozuzi.h"
@@ -31,9 +36,14 @@ public:
   std::string LastError() const override { return Player.LastError(); }
 
 private:
-  TZIVozuzi Player;
+  // Main thread: hands the frames copied so far to Frame.
+  Q_INVOKABLE void DeliverFrames();
+
+  std::mutex FramesLock;
+  std::deque<std::pair<QImage, std::int64_t>> Frames;  // guarded by FramesLock: video thread adds, main thread takes
   QSize Video;  // main thread: set when a file opens
   QSize Panel;  // main thread: set before a file opens and on each resize
+  TZIVozuzi Player;  // last, so it closes before the frames go
 };
 
 }  // namespace quib

@@ -443,6 +443,8 @@ void TfrmMain::AddPaths(const std::vector<std::string>& paths) {
 }
 
 // On the prober's worker: the first file of a batch wakes the main thread.
+// The wake-up is posted by name, so that Qt makes the queued call itself and
+// the files pass only through ProbedLock.
 void TfrmMain::Delivered(const TProbedFile& file) {
   bool first;
   {
@@ -450,7 +452,7 @@ void TfrmMain::Delivered(const TProbedFile& file) {
     Probed.push_back(file);
     first = Probed.size() == 1;
   }
-  if (first) QMetaObject::invokeMethod(this, &TfrmMain::TakeProbedFiles, Qt::QueuedConnection);
+  if (first) QMetaObject::invokeMethod(this, "TakeProbedFiles", Qt::QueuedConnection);
 }
 
 // Rows for the probed files, a few milliseconds' worth at a time, so the

@@ -107,7 +107,7 @@ private:
   void UpdateEditMenu();
   bool LoadConverterLibraries();
   void Delivered(const TProbedFile& file);
-  void TakeProbedFiles();
+  Q_INVOKABLE void TakeProbedFiles();
   void FileProbed(const TProbedFile& file);
   void UpdateAddProgress();
   void ShowRunEnd(int converted, int notFinished);

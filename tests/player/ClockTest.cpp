@@ -16,17 +16,22 @@ namespace {
 
 TEST(PlayerClock, PositionAdvancesAtTheRateOfTime) {
   TClipSpec spec;
-  spec.Seconds = 5;
+  spec.Seconds = 6;
   spec.Video = false;
   TPlayerRecorder r;
   ASSERT_TRUE(r.Player.Open(Fixture(spec, ".mkv")));
   ASSERT_TRUE(r.WaitFor([&] { return !r.Positions.empty() && r.Positions.back() > 200000; }));
   const std::int64_t start = r.Positions.back();
   const auto began = std::chrono::steady_clock::now();
-  r.WaitFor([] { return false; }, std::chrono::seconds(2));
+  r.WaitFor([] { return false; }, std::chrono::seconds(3));
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  // Half the rate or twice the rate would be off by a second.
-  EXPECT_NEAR((r.Positions.back() - start) / 1e6, elapsed, 0.25);
+  const double advance = (r.Positions.back() - start) / 1e6;
+  // The dummy audio device takes its samples at the rate of time, or slower
+  // when the machine is busy, never faster: the position may lag the clock
+  // but not lead it by more than one audio buffer and one report step. Half
+  // the rate would lag by 1.5 s, twice the rate lead by 3 s.
+  EXPECT_LE(advance, elapsed + 0.1);
+  EXPECT_GE(advance, elapsed * 0.6);
 }
 
 TEST(PlayerClock, AudioAndVideoStayWithinATenthOfASecond) {

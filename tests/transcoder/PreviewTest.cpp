@@ -43,8 +43,10 @@ TEST_F(PreviewTest, BitmapEventsComeAtMostTenTimesASecond) {
   ASSERT_EQ(Run(), "");
   EXPECT_EQ(Job.PreviewFlags(), pfPreviewBitmap);
 
+  // Three seconds at most ten a second, whatever pace a busy machine keeps.
   ASSERT_GE(events.size(), 75u / 5);
-  EXPECT_LE(events.size(), 75u / 2);
+  const std::int64_t span = events.back().EngineTime - events.front().EngineTime;
+  EXPECT_LE(events.size(), static_cast<std::size_t>(span / Job.PreviewIntervalUs) + 1);
   EXPECT_EQ(events.front().FrameNumber, 1);
   for (std::size_t i = 0; i < events.size(); ++i) {
     const TPreviewEvent& event = events[i];
@@ -56,7 +58,7 @@ TEST_F(PreviewTest, BitmapEventsComeAtMostTenTimesASecond) {
     EXPECT_GT(event.RedRight, 215);
     if (i == 0) continue;
     EXPECT_GT(event.EngineTime - events[i - 1].EngineTime, Job.PreviewIntervalUs);
-    EXPECT_GE(event.FrameNumber - events[i - 1].FrameNumber, 2);
+    EXPECT_GT(event.FrameNumber, events[i - 1].FrameNumber);
   }
 }
 

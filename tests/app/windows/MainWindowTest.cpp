@@ -134,7 +134,7 @@ TEST(MainWindow, DroppedFoldersAddTheirMediaFilesInNameOrder) {
   const std::string b = f.Clip("drop/b.avi"), a = f.Clip("drop/a.avi"), c = f.Clip("drop/sub/c.avi");
   test::WriteText(f.Folder + "drop/notes.txt", "not media");
   main.AddPaths({f.Folder + "drop"});
-  QTRY_VERIFY_WITH_TIMEOUT(!main.AddPending(), 20000);
+  ASSERT_TRUE(test::WaitUntil([&] { return !main.AddPending(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(f.Column(tcSource), (std::vector<std::string>{a, b, c}));
 }
@@ -192,7 +192,7 @@ TEST(MainWindow, ErrorsEscapingAHandlerAreReportedWithTheirIcon) {
   application->SetErrorPrompts(&f.Prompts);
   QTimer::singleShot(0, &main, [] { throw EEngineError("Cannot open the file"); });
   QTimer::singleShot(0, &main, [] { throw std::runtime_error("Out of paper!"); });
-  QTRY_COMPARE(f.Prompts.Shown.size(), 2u);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.Prompts.Shown.size() == 2u; }));
   application->SetErrorPrompts(nullptr);
   EXPECT_EQ(f.Prompts.Shown[0].Text, "Cannot open the file.");
   EXPECT_EQ(f.Prompts.Shown[0].Icon, miWarning);

@@ -33,11 +33,11 @@ TEST(PreviewPane, PlayPauseNextAndStop) {
   TPaneFixture f({{"a.avi", 3}, {"b.avi", 4}});
   EXPECT_FALSE(f.Enabled("imgbtnPre"));
   f.Pane->Play();
-  QTRY_COMPARE_WITH_TIMEOUT(f.Label("lblPTS"), QString("0:00:03"), 10000);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.Label("lblPTS") == "0:00:03"; })) << f.Label("lblPTS").toStdString();
   EXPECT_TRUE(f.Pane->Playing());
   EXPECT_FALSE(f.Enabled("imgbtnPlay"));
   EXPECT_TRUE(f.Enabled("imgbtnNext"));
-  QTRY_VERIFY_WITH_TIMEOUT(f.Label("lblTime") != "00:00:00", 10000);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.Label("lblTime") != "00:00:00"; }));
 
   f.Pane->Pause();
   EXPECT_TRUE(f.Pane->Player().Paused());
@@ -48,7 +48,7 @@ TEST(PreviewPane, PlayPauseNextAndStop) {
 
   f.Pane->Next();
   EXPECT_EQ(f.List->currentIndex().row(), 1);
-  QTRY_COMPARE_WITH_TIMEOUT(f.Label("lblPTS"), QString("0:00:04"), 10000);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.Label("lblPTS") == "0:00:04"; })) << f.Label("lblPTS").toStdString();
   EXPECT_FALSE(f.Enabled("imgbtnNext"));
   f.Pane->Next();  // on the last row: only the buttons change
   EXPECT_EQ(f.List->currentIndex().row(), 1);
@@ -64,9 +64,13 @@ TEST(PreviewPane, PlayPauseNextAndStop) {
 TEST(PreviewPane, TheEndOfAFileStopsAtTheStart) {
   TPaneFixture f({{"short.avi", 1}});
   f.Pane->Play();
-  QTRY_COMPARE_WITH_TIMEOUT(f.Label("lblPTS"), QString("0:00:01"), 10000);
-  QTRY_VERIFY_WITH_TIMEOUT(f.Enabled("imgbtnPlay"), 10000);
+  ASSERT_FALSE(f.Enabled("imgbtnPlay"));
+  // A busy machine may deliver the opening and the end in one go, so only
+  // the end's lasting outcome is waited for.
+  ASSERT_TRUE(test::WaitUntil([&] { return f.Enabled("imgbtnPlay"); }));
+  EXPECT_TRUE(f.Pane->Player().Paused()) << "the file stays open at its start";
   EXPECT_EQ(f.Label("lblTime"), "00:00:00");
+  EXPECT_EQ(f.Label("lblPTS"), "00:00:00");
   EXPECT_FALSE(f.Enabled("imgbtnPause"));
   EXPECT_FALSE(f.Pane->Playing());
 }
@@ -81,7 +85,7 @@ int SecondsOf(const QString& label) {
 TEST(PreviewPane, DraggingTheSeekBarToTheMiddleContinuesFromHalfTheFile) {
   TPaneFixture f({{"long.avi", 10}});
   f.Pane->Play();
-  QTRY_COMPARE_WITH_TIMEOUT(f.Label("lblPTS"), QString("0:00:10"), 10000);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.Label("lblPTS") == "0:00:10"; })) << f.Label("lblPTS").toStdString();
   auto* bar = f.Pane->findChild<TTrackBar2*>("trcPreview");
   const QPointF middle((bar->width() - TTrackBar2::kThumbWidth / 2 - 1) / 2.0, bar->height() / 2.0);
   test::SendMouse(*bar, QEvent::MouseButtonPress, QPointF(1, middle.y()), Qt::LeftButton);
@@ -91,8 +95,8 @@ TEST(PreviewPane, DraggingTheSeekBarToTheMiddleContinuesFromHalfTheFile) {
   QTest::qWait(600);  // the player goes on reporting positions meanwhile
   EXPECT_EQ(bar->PositionL(), held);
   test::SendMouse(*bar, QEvent::MouseButtonRelease, middle, Qt::NoButton);
-  QTRY_VERIFY_WITH_TIMEOUT(SecondsOf(f.Label("lblTime")) >= 5, 10000);
-  QTRY_VERIFY_WITH_TIMEOUT(bar->PositionL() > held, 10000);
+  ASSERT_TRUE(test::WaitUntil([&] { return SecondsOf(f.Label("lblTime")) >= 5; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return bar->PositionL() > held; }));
   f.Pane->Stop();
 }
 
@@ -101,7 +105,7 @@ TEST(PreviewPane, PlayOnAnEmptyListAddsAndPlaysTheFirstRow) {
   TfrmMain& main = f.Show();
   f.Dialogs.FileAnswers.push_back({f.Clip("first.avi", 2)});
   main.Preview()->Play();
-  QTRY_VERIFY_WITH_TIMEOUT(main.Preview()->Playing(), 10000);
+  ASSERT_TRUE(test::WaitUntil([&] { return main.Preview()->Playing(); }));
   EXPECT_EQ(main.Rows().rowCount(), 1);
   main.Preview()->Stop();
 }

@@ -50,7 +50,7 @@ TEST(RunWindow, StartConvertsTheTickedRowsIntoTheirOwnRows) {
   TRunFixture f({{"a.avi", 1}, {"b.avi", 1}, {"c.avi", 1}});
   f.Main->Rows().SetTicked(1, false);
   f.Main->Start();
-  QTRY_VERIFY_WITH_TIMEOUT(f.RunEnded(), 30000);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.RunEnded(); }));
   EXPECT_EQ(f.Main->Rows().Progress(0), "100%");
   EXPECT_EQ(f.Main->Rows().Progress(1), "");
   EXPECT_EQ(f.Main->Rows().Progress(2), "100%");
@@ -69,7 +69,7 @@ TEST(RunWindow, CancelStopsTheRunAndTheLastEventStillArrives) {
   TRunFixture f({{"long.avi", 30}, {"next.avi", 1}});
   f.WhenRunning([&] { f.Main->ProgressWindow()->reject(); });
   f.Main->Start();
-  QTRY_VERIFY_WITH_TIMEOUT(f.RunEnded(), 30000);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.RunEnded(); }));
   EXPECT_TRUE(f.Main->Rows().Progress(0).endsWith("% stopped")) << f.Main->Rows().Progress(0).toStdString();
   EXPECT_EQ(f.Main->Rows().Progress(0 + 1), "0% stopped");
   EXPECT_EQ(f.Main->Component().TaskCount(), 0);
@@ -81,7 +81,7 @@ TEST(RunWindow, AnsweringNoToTheCloseQueryKeepsTheRunGoing) {
   f.Prompts.Answer = false;
   f.WhenRunning([&] { f.Main->close(); });
   f.Main->Start();
-  QTRY_VERIFY_WITH_TIMEOUT(f.RunEnded(), 30000);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.RunEnded(); }));
   ASSERT_FALSE(f.Prompts.Shown.empty());
   EXPECT_EQ(f.Prompts.Shown.front().Text, "Do you really want to exit?");
   EXPECT_EQ(f.Prompts.Shown.front().Icon, miQuestion);

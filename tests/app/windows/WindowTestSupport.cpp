@@ -1,5 +1,7 @@
 #include "tests/app/windows/WindowTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QTest>
 
 #include <filesystem>
@@ -53,7 +55,7 @@ std::string TWindowFixture::Clip(const std::string& name, double seconds, bool a
 void TWindowFixture::AddFiles(const std::vector<std::string>& files) {
   Dialogs.FileAnswers.push_back(files);
   Main->Add();
-  QTRY_VERIFY_WITH_TIMEOUT(!Main->AddPending(), 20000);
+  ASSERT_TRUE(WaitUntil([&] { return !Main->AddPending(); }));
   QCoreApplication::processEvents();
 }
 

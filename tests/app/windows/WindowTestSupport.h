@@ -2,6 +2,8 @@
 // The main window under test: its own data folder and home, answers to its
 // dialogs, a desktop that only records, and generated clips.
 
+#include <QTest>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,18 @@
 #include "tests/app/core/CoreTestSupport.h"
 
 namespace quib::test {
+
+// The bound of every wait for an event: it only guards against a hang, since
+// a loaded machine or a sanitizer build may need many seconds for a step.
+constexpr int kHangGuardMs = 120000;
+
+// Runs the event loop until done() holds; false when the bound passes first.
+// Qt's QTRY macros report to Qt Test's own log, which a GoogleTest program
+// never reads: a QTRY that fails only ends the test early, as a pass.
+template <class TDone>
+bool WaitUntil(TDone done) {
+  return QTest::qWaitFor(done, kHangGuardMs);
+}
 
 // Answers the open dialog with the next prepared answer and the folder
 // chooser with FolderAnswer; records what was asked.

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/windows/PreviewPane.h"
@@ -50,8 +51,20 @@ TMargins DarkMargins(const QImage& shown) {
 }
 
 // A 4:3 picture fitted into a wider panel: full height, equal margins.
-void ExpectCentred(const QImage& shown, const std::string& when) {
+bool Centred(const QImage& shown) {
+  const TMargins margins = DarkMargins(shown);
+  return margins.Left > 0 && std::abs(margins.Left - margins.Right) <= 2 &&
+         std::abs(shown.width() - margins.Left - margins.Right - shown.height() * 4 / 3) <= 3 &&
+         ShowsPicture(shown, QRect(margins.Left, 0, shown.width() - 2 * margins.Left, shown.height()));
+}
+
+QImage Grabbed(QWidget* panel) { return QGuiApplication::primaryScreen()->grabWindow(panel->winId()).toImage(); }
+
+// Waits until the panel shows the picture centred; when it never does, says how it is off.
+void ExpectCentred(QWidget* panel, const std::string& when) {
   SCOPED_TRACE(when);
+  if (test::WaitUntil([&] { return Centred(Grabbed(panel)); })) return;
+  const QImage shown = Grabbed(panel);
   const TMargins margins = DarkMargins(shown);
   EXPECT_GT(margins.Left, 0);
   EXPECT_NEAR(margins.Left, margins.Right, 2);
@@ -59,7 +72,11 @@ void ExpectCentred(const QImage& shown, const std::string& when) {
   EXPECT_TRUE(ShowsPicture(shown, QRect(margins.Left, 0, shown.width() - 2 * margins.Left, shown.height())));
 }
 
-QImage Grabbed(QWidget* panel) { return QGuiApplication::primaryScreen()->grabWindow(panel->winId()).toImage(); }
+// Whether a native window shows a picture on the screen.
+bool WindowShowsPicture(QWidget* window) {
+  const QImage shown = Grabbed(window);
+  return ShowsPicture(shown, shown.rect());
+}
 
 // An editor shown on the screen with the real player.
 template <class TWindow, class... TArgs>
@@ -79,12 +96,12 @@ TEST(XServer, AFileNamedAtStartConvertsWithControlReturn) {
   f.Settings().SetOutputDir(out);
   TfrmMain& main = f.Show();
   main.AddPaths({f.Clip("start.avi", 2)});
-  QTRY_VERIFY_WITH_TIMEOUT(!main.AddPending() && main.Rows().rowCount() == 1, 20000);
+  ASSERT_TRUE(test::WaitUntil([&] { return !main.AddPending() && main.Rows().rowCount() == 1; }));
   main.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
   QTest::keyClick(&main, Qt::Key_Return, Qt::ControlModifier);
-  QTRY_VERIFY_WITH_TIMEOUT(!main.Running(), 30000);
+  ASSERT_TRUE(test::WaitUntil([&] { return !main.Running(); }));
   EXPECT_EQ(main.Rows().Progress(0), "100%");
   const test::TMediaReadout readout = test::ReadMedia(out + "start_(new).mp4");
   const test::TStreamReadout* video = readout.First(AVMEDIA_TYPE_VIDEO);
@@ -101,15 +118,12 @@ TEST(XServer, ThePreviewPaneShowsThePlayingPictureInItsPanel) {
   TfrmMain& main = f.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
   main.AddPaths({f.Clip("preview.avi", 4)});
-  QTRY_VERIFY_WITH_TIMEOUT(!main.AddPending() && main.Rows().rowCount() == 1, 20000);
+  ASSERT_TRUE(test::WaitUntil([&] { return !main.AddPending() && main.Rows().rowCount() == 1; }));
   TPreviewPane& pane = *main.Preview();
   pane.Play();
-  QTRY_VERIFY_WITH_TIMEOUT(pane.Playing(), 10000);
-  QTest::qWait(1000);
-  const QImage shown = Grabbed(pane.Panel());
+  ExpectCentred(pane.Panel(), "the preview pane");
+  EXPECT_EQ(Grabbed(pane.Panel()).size(), QSize(TPreviewPane::kPanelWidth, TPreviewPane::kPanelHeight));
   pane.Stop();
-  ASSERT_EQ(shown.size(), QSize(TPreviewPane::kPanelWidth, TPreviewPane::kPanelHeight));
-  ExpectCentred(shown, "the preview pane");
 }
 
 TEST(XServer, TheTrimPanelCentresThePictureAtEachSizeItTakes) {
@@ -122,23 +136,19 @@ TEST(XServer, TheTrimPanelCentresThePictureAtEachSizeItTakes) {
   trim.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&trim));
   QWidget* panel = trim.findChild<QWidget*>("imgPreview");
-  QTest::qWait(1000);
-  ExpectCentred(Grabbed(panel), "playing at the shown size");
+  ExpectCentred(panel, "playing at the shown size");
 
   trim.findChild<QAbstractButton*>("imgbtnpause")->click();
   QTest::qWait(300);
   const QSize before = panel->size();
   trim.resize(trim.width() + 300, trim.height() + 60);
-  QTRY_VERIFY_WITH_TIMEOUT(panel->width() > before.width() + 200, 5000);
-  QTest::qWait(1000);
-  const QImage wider = Grabbed(panel);
-  EXPECT_EQ(wider.size(), panel->size());
-  ExpectCentred(wider, "paused, after growing");
+  ASSERT_TRUE(test::WaitUntil([&] { return panel->width() > before.width() + 200; }));
+  ExpectCentred(panel, "paused, after growing");
+  EXPECT_EQ(Grabbed(panel).size(), panel->size());
 
   trim.resize(trim.minimumSizeHint());
-  QTRY_VERIFY_WITH_TIMEOUT(panel->width() < before.width(), 5000);
-  QTest::qWait(1000);
-  ExpectCentred(Grabbed(panel), "paused, after shrinking");
+  ASSERT_TRUE(test::WaitUntil([&] { return panel->width() < before.width(); }));
+  ExpectCentred(panel, "paused, after shrinking");
   trim.reject();
 }
 
@@ -148,18 +158,17 @@ TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
 
   auto trim = ShownEditor<TfrmTrim>(f);
   ASSERT_TRUE(trim->Load(item));
-  QTest::qWait(1000);
   QWidget* panel = trim->findChild<QWidget*>("imgPreview");
-  const QImage trimmed = Grabbed(panel);
-  EXPECT_TRUE(ShowsPicture(trimmed, trimmed.rect())) << "the trim panel stays dark";
+  EXPECT_TRUE(test::WaitUntil([&] { return WindowShowsPicture(panel); })) << "the trim panel stays dark";
   trim->reject();
 
   auto crop = ShownEditor<TfrmCrop>(f);
   ASSERT_TRUE(crop->Load(item));
   crop->findChild<QSpinBox*>("spedUp")->stepBy(9);
-  QTest::qWait(1000);
-  const QImage preview = crop->findChild<QWidget*>("imgPreview")->grab().toImage();
-  EXPECT_TRUE(ShowsPicture(preview, crop->ViewRect(), TfrmCrop::kAreaColor)) << "the crop preview stays dark";
+  QWidget* cropView = crop->findChild<QWidget*>("imgPreview");
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return ShowsPicture(cropView->grab().toImage(), crop->ViewRect(), TfrmCrop::kAreaColor); }))
+      << "the crop preview stays dark";
   EXPECT_EQ(crop->Output()->Picture().size(), QSize(160, 120 - crop->VideoMarginsNow().Up));
   crop->findChild<QAbstractButton*>("btnOk")->click();
   EXPECT_EQ(item.CropTopView, 9);
@@ -168,10 +177,12 @@ TEST(XServer, EachEditorShowsThePlayingPictureAndStoresItsResult) {
 
   auto watermark = ShownEditor<TfrmWaterMark>(f, TMainServices{f.Prompts, f.Dialogs, f.Desktop});
   ASSERT_TRUE(watermark->Load(item));
-  QTest::qWait(1000);
+  const auto viewShowsPicture = [&] {
+    return ShowsPicture(watermark->View()->grab().toImage(), watermark->View()->PictureArea().toRect());
+  };
+  EXPECT_TRUE(test::WaitUntil(viewShowsPicture)) << "the watermark view stays dark";
   watermark->AddText();
-  const QImage view = watermark->View()->grab().toImage();
-  EXPECT_TRUE(ShowsPicture(view, watermark->View()->PictureArea().toRect())) << "the watermark view stays dark";
+  EXPECT_TRUE(viewShowsPicture()) << "the text hides the picture";
   watermark->findChild<QAbstractButton*>("btnOk")->click();
   ASSERT_EQ(item.WaterMarks.size(), 1u);
   EXPECT_NEAR(item.WaterMarks[0].EndSec, 4, 1);
