@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quib-video-converter: the converter's desktop application.
 //   quib-video-converter [FILE...]   adds the files (and the media files in folders) at start
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The engine binds the media libraries and SDL at run time, so it needs their
 # headers but must never link them: these targets carry include paths only.
 find_package(PkgConfig REQUIRED)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The programs installed beside the application, and the Debian package.
 # dpkg-shlibdeps finds the linked libraries (Qt, libjpeg, the C and C++
 # runtimes) with their least versions. What it cannot see is named: the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Warnings stop the build unless switched off, e.g. for a compiler whose
 # warnings the code was not checked against.
 option(QUIB_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ON)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package and proves it on a fresh Debian 12: a minimal
 # bookworm system made with debootstrap, the package installed into it with
 # apt, quib-convert run there on a generated clip, and the application

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs every Debian package the build, the tests and the programs need,
 # and the packages named as arguments (what a script needs besides).
 # Quick when everything is present: apt-get runs only for what is missing.
@@ -6,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config file dpkg-dev
+  g++ cmake ninja-build ccache pkg-config file dpkg-dev
   libavcodec-dev libavformat-dev libavutil-dev libavfilter-dev
   libswscale-dev libswresample-dev libavdevice-dev
   libsdl2-dev qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds, and runs the main job: it prints the media
 # libraries the engine binds and makes a sample clip. With a display it starts
 # the converter with the clip in its list; without one it converts the clip

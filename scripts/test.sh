@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds, and runs every test through CTest.
 # Usage: scripts/test.sh [default|asan|tsan]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a command with an X server: the session's own when DISPLAY is set,
 # otherwise a private Xvfb started for the command and stopped after it.
 #   bash scripts/with-display.sh COMMAND [ARG...]

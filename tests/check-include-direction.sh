@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fails when a source file includes a header of a layer above its own. The
 # layers, lowest first: engine/runtime; engine/probe and engine/transcoder
 # (neither knows the other); engine/player (on the prober); engine/component;

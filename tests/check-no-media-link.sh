@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fails when a program in the given folder links a media library or SDL at
 # link time: the engine binds them at run time only.
 set -u

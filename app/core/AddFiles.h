@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Adding source files to the task list: each new file is opened and probed
 // through the conversion component, gets the destination name it will be

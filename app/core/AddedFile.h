@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The conversion items of files the Add command probed. What an adding
 // needs of the settings is read once, before its files: the output folder

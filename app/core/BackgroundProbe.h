@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Probes files one after another on a worker thread of its own, in the order
 // they were queued, so that adding many files never blocks the windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A window onto 24-bit blue-green-red pixels held elsewhere (the engine's
 // frame bitmap or a QImage of Format_BGR888). Rows are reached through Row(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Blending a picture into a frame at a position that may lie partly or
 // wholly outside it, with an opacity a of 0..255:

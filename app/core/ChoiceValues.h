@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the conversion reads for an entry of a format's choice list: the
 // settings dialog shows display names ("H264", "stereo 2 channels", "100%")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The colour pass: brightness, contrast and saturation as table look-ups.
 // The tables depend only on the three values, so an owner that keeps them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The conversion item attached to each row of the task list: what to convert,
 // where to, and the trim, crop, colour and watermark choices of the editors.

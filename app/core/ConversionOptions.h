@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The option builder: turns one conversion item, the selected output format
 // (its definition in the format file, the user's values in the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The crop editor's geometry: the rectangle over the fitted picture (the
 // view), its margins in view pixels and in video pixels, and the rules that

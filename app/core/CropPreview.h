@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The crop editor's result picture: the last frame with the colour values
 // applied by the converter's own passes, then cut by the video margins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the converter asks of the desktop: open a folder in the file
 // browser, open a web page, shut the computer down. Tests replace them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Names of converted files: folder + source base name + "_(new)" + suffix,
 // or "_(new_" N ")" with the first N whose name is still free. A base name

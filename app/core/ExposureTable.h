@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The exposure pass: one table of 256 values applied to every byte of every
 // pixel. A positive exposure lifts dark and middle values, a negative one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The folders converted files and snapshots go to: the check at start-up and
 // the creation when a conversion or snapshot needs the folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A folder the user chose for converted files or snapshots: refused, stored,
 // or replaced by the user's own video folder when it cannot take files.

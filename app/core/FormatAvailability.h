@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Whether a format can run with the media libraries bound here: the catalogue
 // shows only such formats, and the settings dialog offers only the encoders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The fixed catalogue of output formats, grouped under headings. A format is
 // known by its code, group number × 100 + position in the group; the code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One format's choices, read at once from both INI files: the format file's
 // definition (container keyword, extension, choice lists, default choices and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The format file checked when the converter starts. A damaged, empty,
 // unreadable or foreign file would silently turn every video format into

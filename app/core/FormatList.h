@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The entries of a format selector list: a heading per catalogue group and,
 // under each expanded heading, the group's formats. The main window and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Draws a conversion item's colour effects and watermarks into each frame of
 // its conversion. Used by the custom hook on the conversion worker.

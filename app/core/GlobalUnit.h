@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The application's global object: where the two INI files live, which
 // edition runs, and the few facts of the system the windows ask for. One

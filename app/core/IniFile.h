@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A classic INI file, read and written key by key:
 // - every call reads the file again, so a value written by anyone is seen by

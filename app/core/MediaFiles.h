@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Which files the Add command offers and takes: the extensions the bound
 // libraries can demux, and the media files inside dropped folders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A converted file read back before it counts as converted: it must open,
 // hold the streams its format promises and last as long as its source (or

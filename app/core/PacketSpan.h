@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How long a media file lasts by its packets: from the earliest time stamp to
 // the end of the latest packet, over every stream. For containers that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Pictures of picture watermarks: BMP files read as 24-bit blue-green-red
 // pixels whatever depth they store, and PNG and JPEG files.

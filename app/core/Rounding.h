@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Rounding to the nearest integer with halves to even, whatever the
 // floating-point rounding mode of the thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Choices given for one run only (quib-convert's --size, --video-encoder, ...):
 // each is checked against what the format offers, with the settings dialog's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A conversion run, without windows: Prepare turns every ticked row of the
 // task list into a task of the conversion component; the component's events

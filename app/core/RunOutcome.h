@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the task list and the desktop are told of tasks that did not finish
 // and of a whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The converter's two INI files, key by key, with the default of every key
 // where it is read:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/core/ShippedData.h"
 
 #include "app/core/SettingsStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Snapshots of the picture on screen: a full-size and a panel-size picture,
 // each as BMP and JPEG as the settings ask, into the snapshot folder. Each

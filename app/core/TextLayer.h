@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The text box of a text watermark, drawn with the platform's font engine.
 // The converter blends it into frames and the watermark editor shows it as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The trim editor's rules: which seconds a stored item selects, how the
 // selection is stored back, the markers of the selection bar and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How the converter's rules talk to the user: the windows implement this with
 // message boxes; tests answer with a fake.

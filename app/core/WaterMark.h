@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One watermark of a conversion item: a text box or a picture, drawn
 // into the converted frames inside its time window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A watermark while the editor holds it: the stored values plus the layer's
 // geometry and opacity, which are the master copy of both until OK writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How the source picture is fitted into the chosen frame size: stretched
 // ("full"), letterboxed with black bars ("lbox"), cropped to 4:3 ("pan") or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quib-screenshots: shows the converter's windows on the X server and saves
 // pictures of them for the README: the main window with the files, the
 // format selector open, the settings dialog, the three editors, the

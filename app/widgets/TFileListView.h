@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A list of rows with columns that paints a background picture at its
 // top-left corner while it has no rows, and takes files and folders dropped

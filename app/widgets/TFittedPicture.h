@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An image area: a picture stretched into the largest centred rectangle of
 // its own proportions, on a filled background.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Draws the entries of a format selector list: headings in bold with their
 // expander and group pictures, formats in navy, the entry under the pointer

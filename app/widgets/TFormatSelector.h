@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The format selector: a read-only text box with the selected format's name,
 // an arrow button, and a drop-down list of the catalogue's headings and

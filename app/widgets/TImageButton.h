@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A flat button that shows a picture (its hint names it), with a lighter
 // face under the pointer and a greyed picture while disabled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A picture scaled to fit and centred over a checkerboard, with picture
 // layers over it. Each layer sits at a rectangle in the picture's pixels and

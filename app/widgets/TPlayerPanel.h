@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The black panel a player draws into: a native window of its own, whose X11
 // id the player takes. A player drawing from its own thread learns nothing of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Dragging a rectangle with the mouse, shared by the crop rectangle and the
 // watermark layers: a press inside it moves it, a press within the grip of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A rubber-band rectangle over a picture: dragged inside it moves, dragged
 // at an edge or corner it resizes. It stays inside its bounds and keeps at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A read-only time box with up and down arrows: shows whole seconds in the
 // time label format, and each arrow adds or takes away one second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The trim editor's selection bar: a start and an end marker over a file's
 // whole seconds with the chosen band between them. A press moves the nearer

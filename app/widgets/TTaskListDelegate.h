@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Draws the rows of the task list: white and pale blue rows in turn, the
 // focused row filled and framed (brighter while the list has the focus), a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A track bar with a left and a right thumb on one range. With one thumb
 // only PositionL is shown and moved. A press on the bar moves the nearer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The colours the owner-drawn lists and bars share, so that they read as one set.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The converter's application object and its start: every error that
 // escapes a window's handler is reported, not fatal; the program's own

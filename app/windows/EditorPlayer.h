@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the trim, crop and watermark editors need of a player: open a file
 // into a panel, pause, resume, step, seek exactly, sound, and the picture of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The dialogs that ask the user for files and folders. Tests replace them
 // with answers of their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What a conversion run shows in the main window: the rows' "Progress"
 // cells, the progress window's figures and live picture, and at the end a

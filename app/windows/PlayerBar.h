@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The editors' row of player controls: Play, Pause, an optional Stop, the
 // position bar "trcPreview", the two time labels, optional mute and volume,

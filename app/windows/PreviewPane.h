@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The preview pane beside the task list: a black panel the player draws
 // into, the transport buttons, the position and volume bars with the mute

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renders a drawing of the skin into a picture file at the drawing's size;
 // the file name's extension picks the picture format.
 //   quib-render-skin DRAWING.svg PICTURE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The rows of the task list: each owns its conversion item and carries its
 // tick, its cells and the tooltip of its "Progress" cell. The five columns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The splash window: the cover picture without a border, centred on the
 // screen; it closes on the first tick of its 2-second timer at which the

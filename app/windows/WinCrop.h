@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The crop and colour editor "Crop": plays the row's source, shows the
 // current frame with a rectangle to crop by, the cropped and colour-adjusted

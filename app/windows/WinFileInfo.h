@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The file information window "File information": the container, video and
 // audio facts of a source file, from the prober. Main thread only.

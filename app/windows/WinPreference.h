@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The preferences window "Preference": the snapshot folder, sizes and
 // formats, the JPEG quality, the priority of conversion work and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The progress window "Progress", shown modally for a conversion run: it
 // starts the run when shown, redraws the live picture every 100 ms, shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The settings dialog "Settings": the format selector and the video and
 // audio choices of the format shown, read from the format file's lists and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The trim editor "Trim": plays the row's source in its own panel, and the
 // selection bar chooses the seconds to convert; OK stores them into the

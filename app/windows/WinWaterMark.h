@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The watermark editor "Water Mark": plays the row's source, shows each
 // frame with the row's crop rectangle and the watermarks as movable layers,

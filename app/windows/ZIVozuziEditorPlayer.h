@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The editors' player: the preview player component with exact seeking and
 // its frame hook on. Frames come from the player's video thread; each is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The folder chooser "Browse": the file system's folder tree, OK and Cancel.
 // Its result is the chosen folder, empty after Cancel. A folder on an

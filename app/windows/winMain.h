@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The main window: the task list with its commands and menus, the format
 // selector, the output folder, the start of a run and the preview pane.

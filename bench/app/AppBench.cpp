@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's speed: made and shown, and adding a folder of 200 short
 // clips with the longest lateness of a 10 ms timer meanwhile (the event
 // loop's worst stall). Runs on the platform QT_QPA_PLATFORM names.

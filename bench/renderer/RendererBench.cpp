@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame renderer's per-frame cost on 1280x720 frames: the colour and
 // exposure passes and text and picture watermarks, with what the renderer
 // keeps between frames, and a text box drawn afresh for comparison.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The conversion component: a list of tasks (one transcoder each, with its
 // inputs and outputs opened) that it runs on worker threads or on the

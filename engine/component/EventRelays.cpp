@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four events of the component: how a task's progress, preview bitmaps,
 // custom-hook frames and end travel from the thread that raised them to the
 // application's handlers, and the run's last event.

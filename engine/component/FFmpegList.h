@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The conversion component's tasks: one transcoder each, in the order added;
 // a task's index is its position.

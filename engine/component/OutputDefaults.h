@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The defaults of one output: the codecs, presets, frame size and filters
 // its first stream of each kind takes, and the per-stream lines of its

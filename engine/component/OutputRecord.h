@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An output record's own settings, applied to a task before its output is
 // created: the fields in the order of the record, then its tags.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Giving a task an output: the output record's defaults, target, presets,
 // option list and fields in their order, then the output itself and the
 // extra streams its option list asks for.

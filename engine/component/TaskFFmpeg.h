@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A task of the conversion component: a transcoder job that also describes
 // its opened inputs.

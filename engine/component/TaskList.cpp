@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The component's task list: adding tasks and inputs, removing and clearing
 // them, their probers, the libraries, and the properties every task takes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The task records an application fills for the conversion component: what
 // to do with an input (TInputOptions) and with each output (TOutputOptions,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running the component's tasks: starting them, one after another or up to
 // a number at once, and pausing, resuming and stopping them.
 

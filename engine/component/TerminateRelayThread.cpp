@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The threads that deliver a threaded run's termination events, and their
 // end: finished ones are joined as new ones start, the rest when the
 // component goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The component's delivery thread for one termination event of a threaded
 // run: it waits until the delivery before it is done, so handlers see the

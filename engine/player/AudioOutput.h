@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Sound of a playback: an SDL audio device of signed 16-bit samples in
 // buffers of 1024 sample frames, fed by a callback on SDL's audio thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The views of files without pictures: a waveform per channel and a
 // scrolling spectrum, drawn from the ring of recent samples (signed 16-bit,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where a picture goes in the video surface: letter-boxed to its aspect, or
 // stretched over the whole surface.

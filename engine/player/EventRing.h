@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The player's pending notifications: a ring of 10 slots where a new entry
 // of the same kind as the newest one replaces it, so repeated positions (or

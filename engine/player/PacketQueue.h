@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A queue of demuxed packets between the read thread and one decoder.
 // A flush marker travels in the queue after every seek: the consumer that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Reading a FIFO or other non-regular file so that closing the player never
 // waits for data that does not come: the read waits for data in short polls

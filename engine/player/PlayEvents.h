@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Requests to the play thread's event loop. Any thread posts; the play
 // thread waits for them. A refresh is posted by the refresh thread only while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The play thread: starts the player's display, then runs its event loop —
 // refreshes (show what is due), window resizes and exposes, surface

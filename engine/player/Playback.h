@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The operations on a playback (PlaybackState.h says which thread owns what).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the player hands out of its pictures: the shown picture as a bitmap,
 // the hook on each queued picture, and the position and end notifications.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The read thread: opens the file and its decoders, then demuxes into the
 // packet queues, seeks when asked, and notices the end of the file.
 

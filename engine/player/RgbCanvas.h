@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A picture of red-green-blue bytes, top row first, without row padding:
 // what the audio views draw on before it goes to the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening and closing the decoder (and output) of one stream; read thread.
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bitmap subtitles: the subtitle thread decodes them into the subpicture
 // queue; the video thread blends the due one into each picture it queues.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The arithmetic of audio/video synchronisation, free of any state, so each
 // rule can be checked with a table of cases. Times are in seconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The video thread's filter graph: decoded frames in, planar YUV 4:2:0 out,
 // scaled with bicubic filtering when the format needs converting. Rebuilt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The player's drawing surface on SDL: a renderer on the host window (an X11
 // window id) or on a window of SDL's own captioned "ZIVozuzi", a YUV texture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video thread: decodes pictures, filters them to planar YUV 4:2:0,
 // runs the hook, blends subtitles, and queues them with the time they are due.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The preview player: plays one file into a host window (an X11 window id)
 // or into a window of its own, with sound, seeking, pausing, stepping, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The prober: what a media file holds (format, size, duration, tags, and
 // each stream's codec and properties) and a text describing it.

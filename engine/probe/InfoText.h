@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The text that describes a file: its format, size, duration, bit rate,
 // creation time and tags, its programs, and a line per stream. Every line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the prober tells of a file and of its streams. A field the file does
 // not give stays -1 (strings stay empty, AspectRatio -1.0).

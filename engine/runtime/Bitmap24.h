@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The engine's 24-bit bitmap: blue-green-red bytes, top row first, each row
 // aligned to 4 bytes. Its canvas lock serializes drawing from several threads

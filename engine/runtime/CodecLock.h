@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The process-wide codec lock: every codec open and close and every reading of
 // stream information, by transcoders, the prober and players, on any thread,

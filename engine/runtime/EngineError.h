@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Exceptions of the engine. Every failure carries its message; nothing in the
 // engine ends the process on an error.

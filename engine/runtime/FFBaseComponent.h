@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The common base of the engine's components (logger, prober, conversion
 // component, player).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The engine log: one logger for every engine object and for the media
 // libraries, whose text it assembles into lines per thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Library objects owned by unique_ptr, each freed by the library's own
 // function, so every early return releases what was made so far.

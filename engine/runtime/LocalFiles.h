@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // File names given by a user, made safe to hand to the media libraries: the
 // libraries take any name with a ":" before its first "/" as a URL

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An event that stays signalled until it is reset: any number of threads
 // waiting on it are released together.

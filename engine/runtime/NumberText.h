@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Numbers written as a whole text: an optional sign, digits (and for decimals
 // a point and an exponent), nothing before or after. Decimals are finite:

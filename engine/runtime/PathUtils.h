@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // File-name helpers of the engine. Names are UTF-8; the delimiter is '/'.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Turns a decoded picture into the engine's 24-bit bitmap (and keeps the
 // scaler for the way back). One owner uses a converter at a time.

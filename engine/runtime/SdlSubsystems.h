@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // SDL's one owner in the engine. The transcoder's preview window and the
 // player share SDL in one process; each holds a TSdlUse for the subsystems it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The shared libraries an ELF shared object needs (DT_NEEDED), and loading a
 // library after those of them that sit in its own folder.

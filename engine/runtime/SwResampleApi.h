@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The resampling library's bound names (library 6: it carries the audio
 // resampling and sample-format conversion).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The descriptive tags a file carries (the prober reads them) and an output is
 // given (the conversion component writes them); empty when none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Priorities of the engine's worker threads. Lowering is all a worker ever
 // needs: idle runs only when nothing else wants the processor, lowest and

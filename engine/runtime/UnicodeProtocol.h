@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Opening the byte stream behind a URL for the engine's own open paths
 // (transcoder outputs and inputs, prober, player): plain URLs through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Names the media libraries cannot take as they are travel as wide-name URLs:
 // "unicode:utf8:" + the UTF-8 name. A name needs that form when it does not

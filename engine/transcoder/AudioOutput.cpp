@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio path of a run: keeping audio in sync with the input timestamps
 // (silence, discarded samples, drift compensation), converting to the
 // encoder's format, rate and channels, and encoding whole encoder frames.

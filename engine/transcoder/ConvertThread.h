@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The threads of a job: the worker that runs it, and the short-lived thread
 // that delivers the termination of a job stopped before it started.

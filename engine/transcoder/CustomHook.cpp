@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The custom hook: every decoded picture, as a 24-bit bitmap, goes to the
 // application's handler on the worker thread; what the handler draws is
 // carried back into the picture before it is filtered and encoded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The transcoder's life: creation, reset, and the release of what a job holds.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The option dispatcher: the transcoder's own option names and their handlers.
 
 #include <cmath>

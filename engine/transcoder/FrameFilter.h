@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A video filter graph with one input and one output: frames go in at the
 // source ("buffer"), come out at the sink ("buffersink", limited to one pixel

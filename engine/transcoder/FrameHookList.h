@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Frame-hook plug-ins of a job (see FrameHookPlugin.h): shared libraries that
 // change every decoded video picture in place, run in the order they were

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* The interface of a frame-hook plug-in: a shared library that changes every
  * decoded video picture of a job in place. Plug-ins are C; they include this
  * header and export the three functions below by these names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The per-frame extension points of a job, as the conversion component and
 // the application see them: the custom hook (every decoded picture, as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The frame sizes and rates a job takes: what the libraries can address, and
 // no more than a desktop converter can hold in memory or write in time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The picture the frame hooks work on: a copy of the decoded picture in
 // memory of the run's own, since the decoder may still refer to its pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening an input file of a job.
 
 #include "engine/runtime/AvCodecApi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running a job once: starting it on a worker or inline, its body, its
 // termination, and stopping, pausing and resuming it from other threads.
 

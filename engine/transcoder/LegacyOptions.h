@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Option names, option values and encoder names of the older library
 // generation that built-in presets, targets and saved formats still use,

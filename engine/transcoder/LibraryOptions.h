@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The named-option store of a job: every option name the transcoder's own
 // table does not know goes to the media libraries' option system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The transcoder's own option names and what each does.
 
 #include "engine/transcoder/OptionTable.h"

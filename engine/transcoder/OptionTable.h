@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The transcoder's own option names, each with the handler that applies a value.
 

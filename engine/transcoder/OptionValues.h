@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Reading option values: the strict number conversions and the time syntaxes
 // of the option table. Malformed numbers raise EEngineError.

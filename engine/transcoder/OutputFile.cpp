@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Creating an output file of a job and its streams.
 
 #include <cstdlib>

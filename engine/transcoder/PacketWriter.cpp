@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Encoding frames and writing packets: the bitstream filters of a stream, the
 // interleaved write, and the quality figures encoders attach to packets.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The gate a paused job waits at: the worker passes it before every packet it
 // reads and every frame it encodes; Pause closes it and Resume opens it.

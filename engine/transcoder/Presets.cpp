@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Presets: named lists of codec options, built in or read from a file.
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Preview frames: at most ten times a second the picture being encoded goes
 // to the application as a preview bitmap, or else to the engine's preview
 // window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The engine's own preview window: a small window that stays on top and shows
 // the picture being encoded, captioned with its time, and that the user can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Progress reports of a run and the per-frame video statistics file.
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How the run keeps output streams in step with their input: for each picture
 // how many frames to write, for each block of samples what to drop, add or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Targets: the settings of a disc or tape standard in one option.
 
 #include <cmath>

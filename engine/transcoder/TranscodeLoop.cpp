@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A run's main loop: choose an input, read a packet, correct its timestamps,
 // decode it and hand frames (or the packet itself) to the output streams;
 // at the end drain decoders and encoders and finish the outputs.

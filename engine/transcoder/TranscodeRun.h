@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One run of a job: the tables it builds from the job's open files, the
 // main loop that reads, decodes, converts, encodes and writes, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A run's setup: stream tables, mapping, codec parameters, opening the codecs,
 // metadata, chapters, headers and the stream-mapping report.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The settings of one transcoding job: what the options set and the files and
 // streams opened next take over. The defaults here are the values after

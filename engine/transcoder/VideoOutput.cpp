@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video path of a run: pre-processing, filters or crop and scale, the
 // frame-rate sync that duplicates or drops frames, and encoding.
 

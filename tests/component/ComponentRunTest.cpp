@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running the component's tasks: how many run at once, inline runs, the
 // order and threads of the events, stopping, pausing, and handlers that
 // stop or clear from inside.

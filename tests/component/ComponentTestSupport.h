@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the component's tests share: small clips, a recorder of the events a
 // component sends, and waiting for a run's last event while pumping the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How an output record and its option list reach the streams of the output:
 // the "def_" defaults for the first stream of each kind, the further lines
 // for the streams added with newaudio and newvideo, and the record's fields.

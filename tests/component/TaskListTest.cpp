@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The component's task list: adding, removing and clearing tasks, their
 // outputs' limits and errors, and the refusals while a run is in progress.
 

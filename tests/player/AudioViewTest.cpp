@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The waveform and spectrum of stereo and mono tones, read back pixel by pixel.
 
 #include <gtest/gtest.h>

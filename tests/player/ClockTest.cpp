@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The clocks against the wall clock, with SDL's dummy audio driver taking
 // the samples at their real rate.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pause, resume, step and seek on a clip whose pictures tell their number.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player drawing into a window of the test's own on the X server,
 // read back with XGetImage.
 

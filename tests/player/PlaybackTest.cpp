@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing generated clips from open to end, and files that cannot be played.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A player under test with everything it reports recorded, and waits that
 // pump the main thread (where the events arrive).

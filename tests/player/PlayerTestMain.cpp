@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main of the player tests: binds the player's libraries (SDL included)
 // and, unless told otherwise, gives SDL its drivers without sound card or display.
 

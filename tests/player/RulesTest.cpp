@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's arithmetic: display rectangles, synchronisation, the event ring.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs without the main that binds the libraries: the prober names the first
 // library it needs that is missing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* A stand-in for the scaling library that lacks most of its names, for the
    loader's failure tests. */
 

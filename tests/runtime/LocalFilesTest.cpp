@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // User-given file names on their way to the libraries: absolute unless they
 // spell a URL, and special files told apart before anything opens them.
 

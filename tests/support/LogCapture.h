@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Collects what the engine log delivers while it exists, on the logging
 // thread, and restores the logger afterwards.

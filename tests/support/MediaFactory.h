@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The clips of the tests: the clip maker's clips, made once per test run.
 

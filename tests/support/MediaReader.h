@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Reads a media file back: container, streams, codecs, sizes, durations,
 // frame counts and decoded pixels. Everything is decoded, so the counts are

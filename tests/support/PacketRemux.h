@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Copies the packets of a media file into another file of the same codecs,
 // changing them on the way: the fixtures of inputs whose time stamps or data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main of every test program that works on media: binds the converter
 // libraries once before the tests run.
 

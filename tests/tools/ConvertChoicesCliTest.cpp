@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quib-convert and the modern formats: each converts, a format whose encoder
 // the libraries lack is hidden and refused, and a run's own choices are
 // checked against the format, reach the output and leave the settings file alone.

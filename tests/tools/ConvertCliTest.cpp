@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quib-convert run as a program: the converter's settings apply, bad inputs
 // are reported and skipped, output folders fall back and nothing is overwritten.
 

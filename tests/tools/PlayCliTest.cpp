@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quib-play run as a program with SDL's dummy drivers.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quib-transcode's converting mode, run as a program.
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Jobs for the frame-hook tests: one input, one output, run on this thread or
 // on a worker while this thread pumps main-thread calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A job's life on its threads: the worker's priority, a job that runs once,
 // and the termination of a job stopped before it started.
 

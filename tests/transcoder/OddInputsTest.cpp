@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Inputs whose time stamps, frame sizes or streams are odd, and options that
 // do not fit the stream: the run still writes a whole, playable output.
 

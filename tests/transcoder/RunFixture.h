@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A job configured from option lists and run on the test's thread, for the
 // run tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sync rules alone: how many frames a picture becomes and what happens to
 // a block of samples, for each method and distance.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Makes media files through the libraries: seconds of the test picture with
 // or without the test tone, in a chosen container and codecs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The synthetic picture and tone of generated clips, so tests can predict
 // what a decoded frame or sample should hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The command-line programs' run loop: the component's tasks run on its
 // worker while this thread pumps main-thread calls. The first Ctrl+C (or

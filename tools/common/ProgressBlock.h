@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Progress lines of several things at once. On a terminal the lines stay at
 // the bottom and rewrite themselves; other text is written after Clear and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The command-line programs' progress line. On a terminal it is one line
 // that rewrites itself with each text shown; elsewhere each text is a line of

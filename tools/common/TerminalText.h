@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Text from outside the program (file names, library messages) as the
 // command-line programs print it: a name may hold line breaks or terminal

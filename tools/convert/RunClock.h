@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The timing of a quib-convert run for its progress lines: how fast each file
 // converts (media time per wall-clock time) and when it and the whole run will

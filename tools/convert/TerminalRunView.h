@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // quib-convert's side of a run: a live progress line for every file being
 // converted on a terminal (plain lines otherwise) with its speed and the time

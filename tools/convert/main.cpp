@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quib-convert: converts files the way the converter's run control does, without
 // windows, using the converter's own settings and format files.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Binds the converter and the player library sets from "LibAV" beside the
 // program (or from the system) and prints what was bound.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quib-play: plays a file the way the preview does and prints what the
 // player reports: one line per state change, a position line at most every
 // second. Keys in its window: space pause/resume, s step, Left/Right seek

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes a clip of the test picture and tone (H.264 + AAC): the run
 // command's sample and the transcoding benchmark's input.
 //   quib-sample-clip OUTPUT SECONDS WIDTH HEIGHT

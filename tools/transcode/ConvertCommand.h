@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // quib-transcode's converting mode: inputs and outputs with their option
 // lists, converted as one task of the conversion component on a worker

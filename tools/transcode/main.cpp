@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The engine's command-line front end: --info describes a file, anything
 // else is a conversion.
 //

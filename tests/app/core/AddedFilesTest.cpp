@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files the windows add: named absolute, and a named pipe or device never
 // opened, so adding one cannot block the list.
 

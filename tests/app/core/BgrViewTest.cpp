@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Views and QImages over 24-bit pixels share the pixels, never copy them.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Blending pictures and layers into frames at any position.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The brightness, contrast, saturation and exposure tables against their
 // formulas, and the two pixel passes built on them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Conversion items of new rows and the names of converted files.
 
 #include <gtest/gtest.h>

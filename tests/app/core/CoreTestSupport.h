@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Files, folders and a user stand-in for the tests of the converter's core.
 

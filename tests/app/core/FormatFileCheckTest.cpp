@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The format file checked at start: a damaged one is set aside and replaced
 // by the shipped copy; when even that is damaged, nothing can run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the shipped format file promises: every catalogue format (and the
 // default code 1) is defined, its lists hold values the settings dialog and
 // the conversion understand, and every choice, turned into task records by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rendering a conversion item's colour effects and watermarks into frames.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main of test programs that draw text: Qt's fonts need a
 // QGuiApplication, which runs on the offscreen platform under test.
 

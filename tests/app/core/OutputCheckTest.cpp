@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Converted files read back: what a file must hold to count as converted.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading BMP pictures for picture watermarks, and re-reading them only
 // when the file changed.
 

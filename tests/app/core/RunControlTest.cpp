@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Conversion runs as the converter's Start makes them, through the conversion
 // component, read back from the files they wrote.
 

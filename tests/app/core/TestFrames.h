@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Frames for the renderer tests: filled with a pattern that reaches every
 // channel value, compared byte for byte including the row padding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text boxes of text watermarks drawn with the platform's fonts.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A left-button drag delivered straight to a widget, as the pointer would.
 

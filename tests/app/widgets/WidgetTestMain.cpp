@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main of the control tests: a widget application on Qt's offscreen platform.
 
 #include <gtest/gtest.h>

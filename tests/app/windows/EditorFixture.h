@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An editor window under test with the fake player, the main window's
 // settings and services, and an item to edit.

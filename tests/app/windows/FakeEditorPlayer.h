@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A player for the editors under test: opens what it is told to, reports the
 // given duration and size, and records what the editor asked of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main of the window tests: an application object on the platform the
 // test program names (Qt's offscreen one, or xcb on the X server the test
 // command provides), the converter libraries bound, and the engine's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The main window under test: its own data folder and home, answers to its
 // dialogs, a desktop that only records, and generated clips.

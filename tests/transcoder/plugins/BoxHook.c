@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* A plug-in that fills a square of a planar 4:2:0 picture with a grey level:
  * arguments left, top, size and optionally a colour name ("white" when
  * left out). It keeps what it saw, for the tests to read. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* A library the box plug-in needs, kept beside it: the luma of a colour
  * name. It exports no Process, so it is also a library that is not a
  * plug-in. */

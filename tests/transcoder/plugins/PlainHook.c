@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* A plug-in with Process only: it takes no arguments. */
 #include "engine/transcoder/FrameHookPlugin.h"
 
