@@ -106,7 +106,7 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-re
 in_root env DISPLAY="$DISPLAY" xdotool search --limit 1 --name '^Quib RAV' mousemove --window %1 150 20 click 1
 sleep 1
 in_root env DISPLAY="$DISPLAY" xdotool key ctrl+Return
-converted="$root/root/videoconverter/clip_(new).mp4"
+converted="$root/root/Videos/videoconverter/clip_(new).mp4"
 last=-1
 for _ in $(seq 60); do
   sleep 1

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb libx11-dev
+  help2man man-db lintian appstream desktop-file-utils bash-completion shared-mime-info
   "$@"
 )
 

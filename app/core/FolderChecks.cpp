@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "app/core/GlobalUnit.h"
-#include "engine/runtime/PathUtils.h"
 
 namespace quib {
 namespace {
@@ -26,18 +25,32 @@ bool CreateFolder(const std::string& folder) {
   return !error && std::filesystem::is_directory(folder, error);
 }
 
-}  // namespace
-
-std::string UserVideoFolder() {
-  return IncludeTrailingPathDelimiter(TGlobalObject::UserProfileFolder()) + "videoconverter";
+// A missing folder whose nearest existing parent can take a file.
+bool CanBeMade(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path parent = folder;
+  while (!std::filesystem::exists(parent, error)) {
+    if (error || !parent.has_relative_path()) return false;
+    parent = parent.parent_path();
+  }
+  return parent != folder && TGlobalObject::IsDirectoryWritable(parent.string());
 }
 
-std::vector<std::string> DefaultVideoFolders() { return {kDefaultVideoFolder, UserVideoFolder()}; }
+}  // namespace
+
+std::vector<std::string> DefaultVideoFolders() { return {DefaultVideoFolder(), UserVideoFolder()}; }
+
+std::string UsableStoredFolder(const std::string& stored) {
+  if (TGlobalObject::IsDirectoryWritable(stored)) return stored;
+  if (stored == DefaultVideoFolder() && CanBeMade(stored)) return stored;
+  return UserVideoFolder();
+}
 
 void CheckStartupFolders(const TSettingsStore& settings) {
-  for (const TOutputFolder which : {ofConverted, ofSnapshots})
-    if (!TGlobalObject::IsDirectoryWritable(StoredFolder(settings, which)))
-      StoreFolder(settings, which, UserVideoFolder());
+  for (const TOutputFolder which : {ofConverted, ofSnapshots}) {
+    const std::string stored = StoredFolder(settings, which);
+    if (const std::string usable = UsableStoredFolder(stored); usable != stored) StoreFolder(settings, which, usable);
+  }
 }
 
 std::string PrepareOutputFolder(const TSettingsStore& settings, TOutputFolder which, TUserPrompts& prompts,

@@ -9,6 +9,7 @@
 
 #include "app/core/SettingsStore.h"
 #include "app/core/UserPrompts.h"
+#include "app/core/VideoFolders.h"
 
 namespace quib {
 
@@ -20,16 +21,18 @@ public:
 
 enum TOutputFolder { ofConverted, ofSnapshots };  // OutPutDir, SnapOutPutDir
 
-// The user's own fallback: the user profile folder followed by "/videoconverter".
-std::string UserVideoFolder();
-
 // The folders tried, in order, when the stored one cannot be created:
-// kDefaultVideoFolder, then UserVideoFolder().
+// DefaultVideoFolder(), then UserVideoFolder().
 std::vector<std::string> DefaultVideoFolders();
 
+// The stored folder when it can take a new file, else UserVideoFolder(). The
+// default folder counts as able when it can be made (its nearest existing
+// parent can take a file): it is made when first needed.
+std::string UsableStoredFolder(const std::string& stored);
+
 // At start-up: each of the two stored folders that cannot take a new file
-// (missing, read-only, no permission) is replaced by UserVideoFolder(), and
-// that is stored. Nothing is created here.
+// (missing, read-only, no permission) is replaced by UsableStoredFolder(),
+// and that is stored. Nothing is created here.
 void CheckStartupFolders(const TSettingsStore& settings);
 
 // The stored folder, created with its missing parents. When it cannot be, the

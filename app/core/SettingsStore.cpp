@@ -2,6 +2,7 @@
 #include "app/core/SettingsStore.h"
 
 #include "app/core/ChoiceValues.h"
+#include "app/core/VideoFolders.h"
 
 #include <algorithm>
 #include <string>
@@ -52,13 +53,13 @@ std::vector<std::string> ChoiceEntries(const std::string& listText) {
   return entries;
 }
 
-std::string TSettingsStore::OutputDir() const { return Settings.ReadString(kSettings, "OutPutDir", kDefaultVideoFolder); }
+std::string TSettingsStore::OutputDir() const { return Settings.ReadString(kSettings, "OutPutDir", DefaultVideoFolder()); }
 void TSettingsStore::SetOutputDir(const std::string& folder) const {
   Settings.WriteString(kSettings, "OutPutDir", folder);
 }
 
 std::string TSettingsStore::SnapOutputDir() const {
-  return Settings.ReadString(kSettings, "SnapOutPutDir", kDefaultVideoFolder);
+  return Settings.ReadString(kSettings, "SnapOutPutDir", DefaultVideoFolder());
 }
 void TSettingsStore::SetSnapOutputDir(const std::string& folder) const {
   Settings.WriteString(kSettings, "SnapOutPutDir", folder);

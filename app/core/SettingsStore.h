@@ -23,8 +23,6 @@ namespace quib {
 inline constexpr char kSettingsFileName[] = "quibvidiraconverter.ini";
 inline constexpr char kFormatFileName[] = "quibvidiraformat.ini";
 
-// Where converted files and snapshots go until the user picks a folder.
-inline constexpr char kDefaultVideoFolder[] = "/videoconverter";
 inline constexpr char kDefaultFormatName[] = "Apple iPod Video MPEG-4 Movie (*.mp4)";
 inline constexpr int kDefaultFormatCode = 1;
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "engine/runtime/ProgramVersion.h"
+
 namespace quib {
 
 TfrmAbout::TfrmAbout(const TGlobalObject& global, QWidget* parent) : QDialog(parent) {
@@ -21,6 +23,11 @@ TfrmAbout::TfrmAbout(const TGlobalObject& global, QWidget* parent) : QDialog(par
   auto* link = new QLabel(QString("<a href=\"%1\">%1</a>").arg(page.toHtmlEscaped()), this);
   link->setObjectName("lblWebsite");
   link->setOpenExternalLinks(true);
+  auto* licence = new QLabel(QString("Free software under the <a href=\"%1\">%2</a> (%3).")
+                                 .arg(kLicenceAddress, kLicenceTitle, kLicenceName),
+                             this);
+  licence->setObjectName("lblLicence");
+  licence->setOpenExternalLinks(true);
   auto* ok = new QPushButton("&Ok", this);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -28,6 +35,8 @@ TfrmAbout::TfrmAbout(const TGlobalObject& global, QWidget* parent) : QDialog(par
   text->addWidget(title);
   text->addWidget(new QLabel("A batch video converter", this));
   text->addWidget(link);
+  text->addWidget(new QLabel(kCopyrightLine, this));
+  text->addWidget(licence);
   auto* top = new QHBoxLayout;
   top->addWidget(picture, 0, Qt::AlignTop);
   top->addLayout(text, 1);

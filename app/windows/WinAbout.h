@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// The About box: the edition with its version and the product page.
+// The About box: the edition with its version, the product page and the licence.
 
 #include <QDialog>
 

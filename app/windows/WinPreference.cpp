@@ -115,11 +115,9 @@ int TfrmPreference::Execute(const TSettingsStore& settings) {
 
 void TfrmPreference::Prepare(const TSettingsStore& settings) {
   Settings = settings;
-  std::string folder = settings.SnapOutputDir();
-  if (!TGlobalObject::IsDirectoryWritable(folder)) {
-    folder = UserVideoFolder();
-    settings.SetSnapOutputDir(folder);
-  }
+  const std::string stored = settings.SnapOutputDir();
+  const std::string folder = UsableStoredFolder(stored);
+  if (folder != stored) settings.SetSnapOutputDir(folder);
   edtSnapDirectory->setText(QString::fromStdString(folder));
   ckFullSize->setChecked(settings.SnapFullSize());
   ckSmallSize->setChecked(settings.SnapSmallSize());
@@ -147,7 +145,7 @@ void TfrmPreference::EnableQuality() {
 }
 
 void TfrmPreference::Default() {
-  edtSnapDirectory->setText(kDefaultVideoFolder);
+  edtSnapDirectory->setText(QString::fromStdString(DefaultVideoFolder()));
   ckBmp->setChecked(true);
   ckJpg->setChecked(false);
   ckFullSize->setChecked(true);
@@ -171,7 +169,7 @@ void TfrmPreference::Browse() {
 
 void TfrmPreference::accept() {
   const std::string folder = edtSnapDirectory->text().toStdString();
-  Settings->SetSnapOutputDir(folder.empty() ? kDefaultVideoFolder : folder);
+  Settings->SetSnapOutputDir(folder.empty() ? DefaultVideoFolder() : folder);
   Settings->SetSnapBmp(ckBmp->isChecked());
   Settings->SetSnapJpg(ckJpg->isChecked());
   Settings->SetSnapFullSize(ckFullSize->isChecked());

@@ -28,6 +28,7 @@ protected:
     std::filesystem::create_directories(Folder + "data");
     setenv("QUIB_DATA_DIR", (Folder + "data").c_str(), 1);
     setenv("HOME", (Folder + "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Folder + "home/.config").c_str(), 1);
   }
 
   std::string SettingsFile() const { return Folder + "data/" + kSettingsFileName; }

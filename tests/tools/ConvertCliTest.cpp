@@ -36,6 +36,7 @@ protected:
     std::filesystem::create_directories(Folder + "data");
     setenv("QUIB_DATA_DIR", (Folder + "data").c_str(), 1);
     setenv("HOME", (Folder + "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Folder + "home/.config").c_str(), 1);
   }
 
   // The settings file as the settings dialog leaves it.
@@ -313,7 +314,7 @@ TEST_F(ConvertCli, AnOutputFolderThatCannotBeMadeFallsBackToHome) {
   Settings().SetOutputDir(Folder + "blocker/out");
   const test::TProgramRun run = Convert({"--format", "200", test::Fixture(Clip(320, 240), "avi")});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  const std::string fallback = Folder + "home/videoconverter";
+  const std::string fallback = Folder + "home/Videos/videoconverter";
   EXPECT_EQ(Settings().OutputDir(), fallback);
   ASSERT_EQ(OutputFiles(fallback).size(), 1u);
   EXPECT_EQ(test::ReadMedia(OutputFiles(fallback)[0]).Format, "mp3");

@@ -61,7 +61,7 @@ TEST(TranscodeInfo, OtherUsageShowsHowToCallIt) {
     const TRun run = RunTranscode(arguments);
     EXPECT_EQ(run.ExitCode, 2) << arguments.size();
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err.rfind("Usage:\n  quib-transcode --info FILE\n  quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }...", 0), 0u);
+    EXPECT_EQ(run.Err.rfind("Usage: quib-transcode --info FILE\n  or:  quib-transcode [-v LEVEL] { [-I OPTIONS] -i INPUT }...", 0), 0u);
   }
 }
 

@@ -12,23 +12,64 @@
 namespace quib {
 
 const char kConvertUsage[] =
-    "Usage: quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]\n"
-    "                    [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]\n"
-    "                    [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]\n"
-    "                    [--size WxH|\"as source\"] [--zoom full|lbox|pan|center]\n"
-    "                    [--video-bitrate KBPS] [--frame-rate R] [--video-encoder NAME]\n"
-    "                    [--audio-bitrate KBPS] [--sample-rate HZ] [--channels N] [--volume PERCENT]\n"
-    "                    [--audio-encoder NAME] [--threads N] [--jobs N] [--list-formats [--verbose]]\n"
-    "                    [--yes|--no] FILE...\n"
-    "       quib-convert --help | --version\n"
-    "Converts each FILE into the selected format (or --format CODE, see --list-formats).\n"
-    "The choices from --size to --audio-encoder apply to this run only; each must be one the\n"
-    "format offers (--list-formats --verbose lists them; encoders by the names shown there).\n"
-    "Colour: brightness and saturation 0..512 (255 unchanged), contrast -100..100 and\n"
-    "exposure -255..512 (0 unchanged). --yes/--no answers the converter's questions.\n"
-    "--threads: codec threads per file (0 every core; default: the settings' choice, or\n"
-    "an equal share of the cores with --jobs). --jobs: files converted at once (default 1).\n"
-    "Exit codes: 0 every file converted, 1 a file failed or the run was stopped, 2 usage.\n";
+    "Usage: quib-convert [OPTION]... FILE...\n"
+    "  or:  quib-convert --list-formats [--verbose]\n"
+    "Convert each FILE (of a folder: the media files in it and its subfolders) into the\n"
+    "output format selected in the converter, with the converter's settings. Each file\n"
+    "gets a line: OK, FAILED with the reason, STOPPED, NOT CONVERTED or SKIPPED.\n"
+    "\n"
+    "Format and output:\n"
+    "      --format CODE            convert into the format CODE (see --list-formats)\n"
+    "      --output-dir DIR         write into DIR, the only folder the run touches\n"
+    "      --list-formats           list the formats that can run here, by code\n"
+    "      --verbose                with --list-formats: each format's choices too\n"
+    "\n"
+    "This run's own choices (the settings file is left as it is):\n"
+    "      --size WxH               frame size, or \"as source\"\n"
+    "      --zoom MODE              fitting to the frame size: full, lbox, pan or center\n"
+    "      --video-bitrate KBPS     video bit rate in kbit/s, or \"as source\"\n"
+    "      --frame-rate R           frames per second, or \"as source\"\n"
+    "      --video-encoder NAME     video encoder, by the name --list-formats --verbose shows\n"
+    "      --audio-bitrate KBPS     audio bit rate in kbit/s, or \"as source\"\n"
+    "      --sample-rate HZ         sample rate, or \"as source\"\n"
+    "      --channels N             1 or 2 channels, or \"as source\"\n"
+    "      --volume PERCENT         sound volume, 100 unchanged\n"
+    "      --audio-encoder NAME     audio encoder, by the name --list-formats --verbose shows\n"
+    "  Each must be one the format offers (--list-formats --verbose lists them).\n"
+    "\n"
+    "Trim, crop, colour and watermarks, for every file:\n"
+    "      --start SECONDS          start converting at SECONDS\n"
+    "      --length SECONDS         convert SECONDS from the start\n"
+    "      --crop T,B,L,R           cut T, B, L and R pixels from the top, bottom, left\n"
+    "                               and right edges\n"
+    "      --brightness N           0..512, 255 unchanged\n"
+    "      --contrast N             -100..100, 0 unchanged\n"
+    "      --saturation N           0..512, 255 unchanged\n"
+    "      --exposure N             -255..512, 0 unchanged\n"
+    "      --text-watermark TEXT    write TEXT at the top left of the whole video\n"
+    "      --image-watermark FILE   lay the picture FILE (BMP, PNG or JPEG) at the top\n"
+    "                               left of the whole video\n"
+    "\n"
+    "Run:\n"
+    "      --threads N              codec threads per file, 0 every core (default: the\n"
+    "                               converter's choice, or an equal share of the cores\n"
+    "                               with --jobs)\n"
+    "      --jobs N                 convert up to N files at once (default 1)\n"
+    "      --yes                    answer yes to the converter's questions (default)\n"
+    "      --no                     answer no to them\n"
+    "      --help                   print this help and exit\n"
+    "      --version                print the version and the licence and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every file converted\n"
+    "  1  a file failed or was not converted, or the run was stopped\n"
+    "  2  usage error, also a format or choice that cannot be used\n"
+    "\n"
+    "Examples:\n"
+    "  $ quib-convert --list-formats\n"
+    "  $ quib-convert --format 103 --output-dir ~/converted clip.avi talk.mov\n"
+    "  $ quib-convert --format 300 --size 1280x720 --zoom lbox --video-bitrate 2000 holiday.mov\n"
+    "  $ quib-convert --format 301 --jobs 2 --start 10 --length 30 ~/clips\n";
 
 namespace {
 
@@ -64,9 +105,17 @@ bool ReadCrop(const std::string& text, std::array<int, 4>& bands) {
 
 const char* RunChoiceOption(TRunChoice choice) { return kRunChoiceOptions.at(choice); }
 
-std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::string>& arguments) {
-  TConvertArguments result;
-  using TSetter = std::function<bool(const std::string&)>;
+namespace {
+
+using TSetter = std::function<bool(const std::string&)>;
+
+// The options of the command line, each bound to the field of result it sets.
+struct TOptionTable {
+  std::map<std::string, TSetter> WithValue;
+  std::map<std::string, std::function<void()>> Switches;
+};
+
+TOptionTable OptionsInto(TConvertArguments& result) {
   const auto integer = [](std::optional<int>& field, int lowest = INT32_MIN, int highest = INT32_MAX) {
     return [&field, lowest, highest](const std::string& text) {
       int value = 0;
@@ -83,14 +132,18 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
       return true;
     };
   };
-  std::map<std::string, TSetter> withValue = {
+  const auto text = [](std::string& field) {
+    return [&field](const std::string& value) { return !(field = value).empty(); };
+  };
+  TOptionTable table;
+  table.WithValue = {
       {"--format", integer(result.FormatCode)},
-      {"--output-dir", [&](const std::string& text) { return !(result.OutputDir = text).empty(); }},
+      {"--output-dir", text(result.OutputDir)},
       {"--start", seconds(result.Start)},
       {"--length", seconds(result.Length)},
-      {"--crop", [&](const std::string& text) {
+      {"--crop", [&result](const std::string& value) {
          std::array<int, 4> bands{};
-         if (!ReadCrop(text, bands)) return false;
+         if (!ReadCrop(value, bands)) return false;
          result.Crop = bands;
          return true;
        }},
@@ -98,26 +151,45 @@ std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::st
       {"--contrast", integer(result.Contrast, -100, 100)},
       {"--saturation", integer(result.Saturation, 0, 512)},
       {"--exposure", integer(result.Exposure, -255, 512)},
-      {"--text-watermark", [&](const std::string& text) { return !(result.TextWatermark = text).empty(); }},
-      {"--image-watermark", [&](const std::string& text) { return !(result.ImageWatermark = text).empty(); }},
+      {"--text-watermark", text(result.TextWatermark)},
+      {"--image-watermark", text(result.ImageWatermark)},
       {"--threads", integer(result.Threads, 0, kMostThreads)},
       {"--jobs", integer(result.Jobs, 1, kMostJobs)},
   };
   for (const auto& [choice, option] : kRunChoiceOptions)
-    withValue[option] = [&result, choice = choice](const std::string& text) {
-      return !(result.RunChoices[choice] = text).empty();
+    table.WithValue[option] = [&result, choice = choice](const std::string& value) {
+      return !(result.RunChoices[choice] = value).empty();
     };
-  const std::map<std::string, bool*> switches = {
-      {"--list-formats", &result.ListFormats}, {"--verbose", &result.Verbose},
-      {"--help", &result.Help},                {"--version", &result.Version},
+  table.Switches = {
+      {"--list-formats", [&result] { result.ListFormats = true; }},
+      {"--verbose", [&result] { result.Verbose = true; }},
+      {"--help", [&result] { result.Help = true; }},
+      {"--version", [&result] { result.Version = true; }},
+      {"--yes", [&result] { result.Yes = true; }},
+      {"--no", [&result] { result.Yes = false; }},
   };
+  return table;
+}
+
+}  // namespace
+
+std::vector<std::string> ConvertOptionNames() {
+  TConvertArguments unused;
+  const TOptionTable table = OptionsInto(unused);
+  std::vector<std::string> names;
+  for (const auto& [name, setter] : table.WithValue) names.push_back(name);
+  for (const auto& [name, action] : table.Switches) names.push_back(name);
+  return names;
+}
+
+std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::string>& arguments) {
+  TConvertArguments result;
+  const TOptionTable table = OptionsInto(result);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (const auto on = switches.find(argument); on != switches.end()) {
-      *on->second = true;
-    } else if (argument == "--yes" || argument == "--no") {
-      result.Yes = argument == "--yes";
-    } else if (const auto setter = withValue.find(argument); setter != withValue.end()) {
+    if (const auto on = table.Switches.find(argument); on != table.Switches.end()) {
+      on->second();
+    } else if (const auto setter = table.WithValue.find(argument); setter != table.WithValue.end()) {
       if (i + 1 >= arguments.size() || !setter->second(arguments[++i])) return std::nullopt;
     } else if (argument.rfind("--", 0) == 0) {
       return std::nullopt;

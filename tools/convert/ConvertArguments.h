@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// quib-convert's command line.
-//
-//   quib-convert [--format CODE] [--output-dir DIR] [--start SECONDS] [--length SECONDS]
-//                [--crop TOP,BOTTOM,LEFT,RIGHT] [--brightness N] [--contrast N] [--saturation N]
-//                [--exposure N] [--text-watermark TEXT] [--image-watermark FILE.bmp]
-//                [--size WxH] [--zoom MODE] [--video-bitrate KBPS] [--frame-rate R] [--audio-bitrate KBPS]
-//                [--sample-rate HZ] [--channels N] [--volume PERCENT] [--video-encoder NAME]
-//                [--audio-encoder NAME] [--threads N] [--jobs N] [--list-formats [--verbose]]
-//                [--yes|--no] [--help] [--version] FILE...
+// quib-convert's command line. kConvertUsage is its help text and the source
+// of its manual page: an option the parser takes and the help does not name
+// fails the test of the program texts.
 
 #include <array>
 #include <map>
@@ -42,6 +36,9 @@ struct TConvertArguments {
 std::optional<TConvertArguments> ParseConvertArguments(const std::vector<std::string>& arguments);
 
 extern const char kConvertUsage[];
+
+// Every option the parser takes ("--format", ...).
+std::vector<std::string> ConvertOptionNames();
 
 // The option that sets a run choice ("--size", ...).
 const char* RunChoiceOption(TRunChoice choice);

@@ -27,6 +27,7 @@
 #include "engine/probe/AVProbe.h"
 #include "engine/runtime/LocalFiles.h"
 #include "engine/runtime/PathUtils.h"
+#include "engine/runtime/ProgramVersion.h"
 #include "engine/runtime/TextFormat.h"
 #include "tools/common/InterruptibleRun.h"
 #include "tools/common/TerminalText.h"
@@ -209,7 +210,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (arguments->Version) {
-    std::printf("quib-convert %s (Quib Video Converter)\n", QUIB_VERSION_TEXT);
+    std::fputs(ProgramVersionText("quib-convert").c_str(), stdout);
     return 0;
   }
   // Text watermarks are drawn with Qt's fonts; no window is ever shown.

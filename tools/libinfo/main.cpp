@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Binds the converter and the player library sets from "LibAV" beside the
-// program (or from the system) and prints what was bound.
+// program (or from the system) and prints what was bound. kLibinfoUsage is
+// its help text and the source of its manual page.
 
 #include <dlfcn.h>
 #include <link.h>
 
 #include <clocale>
 #include <cstdio>
+#include <string>
 
 #include "engine/runtime/AvCodecApi.h"
 #include "engine/runtime/AvFilterApi.h"
@@ -14,6 +16,7 @@
 #include "engine/runtime/AvUtilApi.h"
 #include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/PathUtils.h"
+#include "engine/runtime/ProgramVersion.h"
 #include "engine/runtime/SdlApi.h"
 #include "engine/runtime/SwResampleApi.h"
 #include "engine/runtime/SwScaleApi.h"
@@ -22,6 +25,21 @@
 namespace {
 
 using namespace quib;
+
+const char kLibinfoUsage[] =
+    "Usage: quib-libinfo [--help | --version]\n"
+    "Bind the media libraries and SDL the way the converter and its preview player do,\n"
+    "first from the folder LibAV beside the program, then from the system, and print\n"
+    "each library's file name, version and the path it was loaded from.\n"
+    "\n"
+    "Options:\n"
+    "      --help     print this help and exit\n"
+    "      --version  print the version and the licence and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  both sets of libraries were bound\n"
+    "  1  a library or one of its functions is missing (the loader's message says which)\n"
+    "  2  usage error\n";
 
 std::string VersionText(unsigned version) {
   return Format("%u.%u.%u", version >> 16, (version >> 8) & 0xFF, version & 0xFF);
@@ -65,8 +83,17 @@ bool Report(const char* title, const TLibrarySet& set) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  const std::string argument = argc == 2 ? argv[1] : "";
+  if (argument == "--help" || argument == "--version") {
+    std::fputs(argument == "--help" ? kLibinfoUsage : ProgramVersionText("quib-libinfo").c_str(), stdout);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fputs(kLibinfoUsage, stderr);
+    return 2;
+  }
   FFLoader().LibraryPath = ExecutableDir() + "LibAV";
   std::printf("Library folder: %s\n", FFLoader().LibraryPath.c_str());
   const bool converter = Report("Converter libraries", ConverterLibraries);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// The command line of quib-play.
+// The command line of quib-play. kPlayUsage is its help text and the source
+// of its manual page: an option the parser takes and the help does not name
+// fails the test of the program texts.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quib {
 
@@ -18,13 +21,16 @@ struct TPlayArguments {
   unsigned long WindowId = 0;
   std::string Snapshot;
   double SnapshotAt = 0;
+  bool Help = false, Version = false;
 };
 
-// Null with the complaint in error when the line is not understood.
+// Null with the complaint in error when the line is not understood. A FILE
+// is needed unless --help or --version is given.
 std::optional<TPlayArguments> ParsePlayArguments(int argc, char** argv, std::string& error);
 
-inline constexpr char kPlayUsage[] =
-    "usage: quib-play [--paused] [--start SECONDS] [--volume 0..128] [--mute] [--aspect R] [--no-audio]\n"
-    "                 [--no-video] [--no-display] [--window-id XID] [--snapshot FILE.bmp --at SECONDS] FILE\n";
+// Every option the parser takes ("--paused", ...).
+std::vector<std::string> PlayOptionNames();
+
+extern const char kPlayUsage[];
 
 }  // namespace quib

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // quib-play: plays a file the way the preview does and prints what the
 // player reports: one line per state change, a position line at most every
-// second. Keys in its window: space pause/resume, s step, Left/Right seek
-// -/+10 s, Home seek to 0, m mute, 9/0 volume down/up, q or Esc quit.
+// second. Its help text (tools/play/PlayArguments.cpp) lists the keys of its
+// window.
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "engine/runtime/FFmpegLoader.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/PathUtils.h"
+#include "engine/runtime/ProgramVersion.h"
 #include "engine/runtime/SdlApi.h"
 #include "tools/play/BmpFile.h"
 #include "tools/play/PlayArguments.h"
@@ -149,6 +150,14 @@ int main(int argc, char** argv) {
   if (!args) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), kPlayUsage);
     return 2;
+  }
+  if (args->Help) {
+    std::fputs(kPlayUsage, stdout);
+    return 0;
+  }
+  if (args->Version) {
+    std::fputs(ProgramVersionText("quib-play").c_str(), stdout);
+    return 0;
   }
   return Play(*args);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/FormatChoices.h"
+#include "app/core/VideoFolders.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 namespace quib {
@@ -27,9 +28,10 @@ struct TDefault {
 #define CHOICE(code, expression) [](const TSettingsStore& s) { return Text(ReadFormatChoices(s, code).expression); }
 
 TEST(SettingsStore, EveryKeyReadsItsDefaultFromEmptyFiles) {
+  const std::string videoFolder = DefaultVideoFolder();
   const TDefault kDefaults[] = {
-      {"OutPutDir", READ(OutputDir()), "/videoconverter"},
-      {"SnapOutPutDir", READ(SnapOutputDir()), "/videoconverter"},
+      {"OutPutDir", READ(OutputDir()), videoFolder.c_str()},
+      {"SnapOutPutDir", READ(SnapOutputDir()), videoFolder.c_str()},
       {"volume", READ(Volume()), "0"},
       {"mute", READ(Mute()), "0"},
       {"priority", READ(Priority()), "1"},

@@ -37,10 +37,12 @@ TEST(MainWindow, FirstShowOfAFreshDataFolder) {
   f.Settings().SetVolume(200);
   f.Settings().SettingsFile().WriteString("settings", "mute", "5");
   TfrmMain& main = f.Show();
-  const std::string fallback = f.Folder + "home/videoconverter";
-  EXPECT_EQ(f.Settings().OutputDir(), fallback);
-  EXPECT_EQ(f.Settings().SnapOutputDir(), fallback);
-  EXPECT_EQ(Child<QLineEdit>(main, "edDirectory")->text().toStdString(), fallback);
+  // The default folder is kept, to be made in the home folder when first needed.
+  const std::string videos = f.Folder + "home/Videos/videoconverter";
+  EXPECT_EQ(f.Settings().OutputDir(), videos);
+  EXPECT_EQ(f.Settings().SnapOutputDir(), videos);
+  EXPECT_EQ(Child<QLineEdit>(main, "edDirectory")->text().toStdString(), videos);
+  EXPECT_FALSE(std::filesystem::exists(videos));
   EXPECT_EQ(Child<TTrackBar2>(main, "trcVolume")->PositionL(), 64);
   EXPECT_EQ(Child<QWidget>(main, "imgbtnMute")->property("tag").toInt(), 0);
   EXPECT_EQ(Child<QLabel>(main, "lblTitle")->text().toStdString(),
@@ -165,12 +167,13 @@ TEST(MainWindow, BrowseRefusesStoresOrReplacesTheChosenFolder) {
   TfrmMain& main = f.Show();
   const std::string writable = f.Folder + "chosen";
   std::filesystem::create_directories(writable);
+  const std::string shown = DefaultVideoFolder();
   const std::string fallback = UserVideoFolder();
   const struct {
     std::string Chosen, Shown, Message;
   } kOutcomes[] = {
-      {"", fallback, ""},
-      {"/ab", fallback, "The path /ab is not a valid directory."},
+      {"", shown, ""},
+      {"/ab", shown, "The path /ab is not a valid directory."},
       {writable, writable, ""},
       {f.Folder + "missing", fallback,
        "You login as " + TGlobalObject::GetLoginName() + " .You don't have permission to write to directory:" +

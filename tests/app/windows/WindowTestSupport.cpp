@@ -24,6 +24,7 @@ TWindowFixture::TWindowFixture() {
   std::filesystem::create_directories(Folder + "home");
   setenv("QUIB_DATA_DIR", (Folder + "data").c_str(), 1);
   setenv("HOME", (Folder + "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (Folder + "home/.config").c_str(), 1);
   std::filesystem::copy_file(QUIB_SHIPPED_FORMAT_FILE, Folder + "data/" + kFormatFileName);
 }
 
