@@ -21,6 +21,7 @@ const std::pair<const char*, const char*> kContentDemuxers[] = {
     {"asf", "wmv,wma,asf"},
     {"flv", "flv"},
     {"wav", "wav"},
+    {"aiff", "aif,aiff,aifc"},
 };
 
 void AddExtensions(std::set<std::string>& into, const char* list) {

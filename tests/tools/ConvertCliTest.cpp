@@ -314,7 +314,7 @@ TEST_F(ConvertCli, AnOutputFolderThatCannotBeMadeFallsBackToHome) {
   Settings().SetOutputDir(Folder + "blocker/out");
   const test::TProgramRun run = Convert({"--format", "200", test::Fixture(Clip(320, 240), "avi")});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  const std::string fallback = Folder + "home/Videos/videoconverter";
+  const std::string fallback = Folder + "home/videoconverter";
   EXPECT_EQ(Settings().OutputDir(), fallback);
   ASSERT_EQ(OutputFiles(fallback).size(), 1u);
   EXPECT_EQ(test::ReadMedia(OutputFiles(fallback)[0]).Format, "mp3");

@@ -42,10 +42,10 @@ const char kConvertUsage[] =
     "      --length SECONDS         convert SECONDS from the start\n"
     "      --crop T,B,L,R           cut T, B, L and R pixels from the top, bottom, left\n"
     "                               and right edges\n"
-    "      --brightness N           0..512, 255 unchanged\n"
-    "      --contrast N             -100..100, 0 unchanged\n"
-    "      --saturation N           0..512, 255 unchanged\n"
-    "      --exposure N             -255..512, 0 unchanged\n"
+    "      --brightness N           from 0 to 512, 255 unchanged\n"
+    "      --contrast N             from -100 to 100, 0 unchanged\n"
+    "      --saturation N           from 0 to 512, 255 unchanged\n"
+    "      --exposure N             from -255 to 512, 0 unchanged\n"
     "      --text-watermark TEXT    write TEXT at the top left of the whole video\n"
     "      --image-watermark FILE   lay the picture FILE (BMP, PNG or JPEG) at the top\n"
     "                               left of the whole video\n"
@@ -67,8 +67,8 @@ const char kConvertUsage[] =
     "\n"
     "Examples:\n"
     "  $ quib-convert --list-formats\n"
-    "  $ quib-convert --format 103 --output-dir ~/converted clip.avi talk.mov\n"
-    "  $ quib-convert --format 300 --size 1280x720 --zoom lbox --video-bitrate 2000 holiday.mov\n"
+    "  $ quib-convert --format 103 --output-dir ~/converted a.avi b.mov\n"
+    "  $ quib-convert --format 300 --size 1280x720 --zoom lbox holiday.mov\n"
     "  $ quib-convert --format 301 --jobs 2 --start 10 --length 30 ~/clips\n";
 
 namespace {

@@ -58,7 +58,7 @@ const char kPlayUsage[] =
     "Examples:\n"
     "  $ quib-play clip.mkv\n"
     "  $ quib-play --start 30 --volume 64 holiday.mp4\n"
-    "  $ SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy quib-play --snapshot still.bmp --at 12.5 clip.mkv\n";
+    "  $ quib-play --snapshot still.bmp --at 12.5 clip.mkv\n";
 
 namespace {
 
@@ -83,8 +83,6 @@ std::function<void(const std::string&)> WindowIdInto(unsigned long& field) {
     field = parsed;
   };
 }
-
-}  // namespace
 
 using TValueSetter = std::function<void(const std::string&)>;
 

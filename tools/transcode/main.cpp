@@ -68,7 +68,7 @@ const char kTranscodeUsage[] =
     "\n"
     "Examples:\n"
     "  $ quib-transcode --info clip.mkv\n"
-    "  $ quib-transcode -i clip.mkv -O 'vcodec=mpeg4<CRLF>b=2000k<CRLF>acodec=mp2' -o clip.avi\n"
+    "  $ quib-transcode -i clip.mkv -O 'vcodec=mpeg4<CRLF>b=2000k' -o clip.avi\n"
     "  $ quib-transcode -i part1.mpg -i part2.mpg -o whole.mpg --join\n";
 
 int Usage() {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The desktop file offers the converter for exactly the video and audio types
-// the bound libraries read: "Open with" and drops on the icon find it for
-// each of them. The types come from the shared MIME database's file names.
+// The desktop file offers the converter for every video and audio type the
+// bound libraries read, and for no type they do not read: "Open with" and
+// drops on the icon find it for each of them. The types come from the shared
+// MIME database's file names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +39,11 @@ std::map<std::string, std::string> MimeAliases() {
   return canonical;
 }
 
-// The video and audio types whose file names ("*.ext") end in an extension
-// of the list, by the database's glob file (weight:type:glob lines).
-std::set<std::string> MediaTypesOf(const std::vector<std::string>& extensions) {
+bool IsMediaType(const std::string& type) { return type.rfind("video/", 0) == 0 || type.rfind("audio/", 0) == 0; }
+
+// The types whose file names ("*.ext") end in an extension of the list, by
+// the database's glob file (weight:type:glob lines).
+std::set<std::string> TypesOf(const std::vector<std::string>& extensions) {
   const std::set<std::string> readable(extensions.begin(), extensions.end());
   std::ifstream globs(kMimeFolder + "globs2");
   std::set<std::string> types;
@@ -50,8 +53,7 @@ std::set<std::string> MediaTypesOf(const std::vector<std::string>& extensions) {
     const std::string type = line.substr(first + 1, second - first - 1);
     std::string glob = line.substr(second + 1, line.find(':', second + 1) - second - 1);
     std::transform(glob.begin(), glob.end(), glob.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool media = type.rfind("video/", 0) == 0 || type.rfind("audio/", 0) == 0;
-    if (media && glob.rfind("*.", 0) == 0 && readable.count(glob.substr(2))) types.insert(type);
+    if (glob.rfind("*.", 0) == 0 && readable.count(glob.substr(2))) types.insert(type);
   }
   return types;
 }
@@ -60,7 +62,7 @@ TEST(DesktopFile, OffersTheConverterForEveryMediaTypeTheLibrariesRead) {
   if (!std::filesystem::exists(kMimeFolder + "globs2")) GTEST_SKIP() << "no shared MIME database";
   const std::vector<std::string> extensions = DemuxableExtensions();
   ASSERT_FALSE(extensions.empty());
-  const std::set<std::string> read = MediaTypesOf(extensions);
+  const std::set<std::string> read = TypesOf(extensions);
   const std::map<std::string, std::string> aliases = MimeAliases();
   std::set<std::string> listed;
   for (const std::string& type : DesktopMimeTypes()) {
@@ -71,7 +73,7 @@ TEST(DesktopFile, OffersTheConverterForEveryMediaTypeTheLibrariesRead) {
   }
   std::string missing;
   for (const std::string& type : read)
-    if (!listed.count(type)) missing += type + ";";
+    if (IsMediaType(type) && !listed.count(type)) missing += type + ";";
   EXPECT_EQ(missing, "") << "the libraries read these types, which the desktop file does not list";
 }
 

@@ -20,7 +20,10 @@ struct TFolderFixture : test::TStoreFiles {
     setenv("HOME", Home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
   }
-  void WriteUserDirs(const std::string& text) const { test::WriteText(Config + "/user-dirs.dirs", text); }
+  void WriteUserDirs(const std::string& text) const {
+    std::filesystem::create_directories(Config);
+    test::WriteText(Config + "/user-dirs.dirs", text);
+  }
 };
 
 TEST(FolderChecks, TheVideosFolderComesFromTheUsersFolderList) {
@@ -47,6 +50,7 @@ TEST(FolderChecks, TheVideosFolderComesFromTheUsersFolderList) {
   }
   // A relative XDG_CONFIG_HOME is ignored: the list is looked for in ~/.config.
   setenv("XDG_CONFIG_HOME", "config", 1);
+  std::filesystem::create_directories(f.Home + "/.config");
   test::WriteText(f.Home + "/.config/user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Movies\"\n");
   EXPECT_EQ(XdgVideosFolder(), f.Home + "/Movies");
 }
