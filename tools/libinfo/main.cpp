@@ -39,7 +39,11 @@ const char kLibinfoUsage[] =
     "Exit status:\n"
     "  0  both sets of libraries were bound\n"
     "  1  a library or one of its functions is missing (the loader's message says which)\n"
-    "  2  usage error\n";
+    "  2  usage error\n"
+    "\n"
+    "Examples:\n"
+    "  $ quib-libinfo\n"
+    "  $ quib-libinfo | grep FFmpeg\n";
 
 std::string VersionText(unsigned version) {
   return Format("%u.%u.%u", version >> 16, (version >> 8) & 0xFF, version & 0xFF);
