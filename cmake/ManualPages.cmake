@@ -23,7 +23,9 @@ function(quib_add_manual_page target description)
   endforeach()
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIB_MANUAL_DIR}
-    COMMAND ${QUIB_HELP2MAN} --no-info --section=1 --name=${description} ${includes}
+    # A sanitizer build's programs print their help just the same; what they
+    # keep until exit is the leak check's business in the tests, not here.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${QUIB_HELP2MAN} --no-info --section=1 --name=${description} ${includes}
       --output=${page} $<TARGET_FILE:${target}>
     # The help's "Exit status:" is a section of its own on the page.
     COMMAND sed -i "s/^\\.SS \"Exit status:\"$/.SH \"EXIT STATUS\"/" ${page}
